@@ -1,0 +1,124 @@
+#pragma once
+#include <cctype>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "game/core/SingletonBase.h"
+#include "game/data/CSVText.h"
+
+// A read-only table from the text resource "Data/CSV/<name>", built once when the concrete
+// table's shared instance is made (its constructor calls InitData). Cells are keyed by
+// column name + "_" + row id.
+template <class T>
+class ICSVData : public SingletonBase<T> {
+public:
+  static constexpr const char* path = "Data/CSV/";
+
+  virtual int GetDataRow() { return DataRow; }
+  virtual const std::vector<std::string>& GetIDList() { return idList; }
+  virtual std::string GetProperty(const std::string& name, int id) { return GetProperty(name, std::to_string(id)); }
+  virtual std::string GetProperty(const std::string& name, const std::string& id) {
+    keysb.clear();
+    keysb.append(name).append("_").append(id);
+    auto it = DataTable.find(keysb);
+    return it == DataTable.end() ? std::string() : it->second;
+  }
+
+  int GetPropertyToInt(const std::string& name, const std::string& id) {
+    std::string cell = GetProperty(name, id);
+    if (cell.empty()) return 0;
+    std::string t = CSVText::Trim(cell);
+    int v = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return BadCell(name, id, cell, "an integer"), 0;
+    return v;
+  }
+  int GetPropertyToInt(const std::string& name, int id) { return GetPropertyToInt(name, std::to_string(id)); }
+  float GetPropertyToFloat(const std::string& name, const std::string& id) {
+    std::string cell = GetProperty(name, id);
+    if (cell.empty()) return 0.0f;
+    std::string t = CSVText::Trim(cell);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    float v = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return BadCell(name, id, cell, "a number"), 0.0f;
+    return v;
+  }
+  float GetPropertyToFloat(const std::string& name, int id) { return GetPropertyToFloat(name, std::to_string(id)); }
+  bool GetPropertyToBool(const std::string& name, const std::string& id) {
+    std::string cell = GetProperty(name, id);
+    if (cell.empty()) return false;
+    std::string t = CSVText::Trim(cell);
+    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "true") return true;
+    if (t != "false") BadCell(name, id, cell, "True or False");
+    return false;
+  }
+  bool GetPropertyToBool(const std::string& name, int id) { return GetPropertyToBool(name, std::to_string(id)); }
+
+  // Forces the table to load.
+  void JustInit() {}
+
+  // Loads "Data/CSV/" + fileName and builds the table.
+  void InitData(const std::string& fileName) {
+    DataTable.clear();
+    idList.clear();
+    levelArray.clear();
+    DataRow = 0;
+    _fileName = std::string(path) + fileName;
+    std::string text;
+    if (!engine::Resources::ReadFile(_fileName, {".csv", ".txt", ""}, text)) {
+      engine::Log::Error("CSV table \"" + _fileName + "\": no such resource; the table is empty");
+      return;
+    }
+    Build(CSVText::StripByteOrderMark(text));
+  }
+
+  std::unordered_map<std::string, std::string> DataTable;  // column + "_" + id -> cell
+  std::vector<std::vector<std::string>> levelArray;        // split lines, header at 0
+  std::vector<std::string> idList;                         // kept row ids in file order
+  int DataRow = 0;                                         // data rows kept
+  std::string keysb;                                       // reused lookup key buffer
+
+private:
+  void Build(std::string_view text) {
+    std::vector<std::string> lines = CSVText::SplitTableLines(text);
+    levelArray.reserve(lines.size());
+    for (const std::string& line : lines) levelArray.push_back(CSVText::SplitCells(line));
+    const std::vector<std::string>& header = levelArray[0];
+    DataRow = int(lines.size()) - 1;
+    DataTable.reserve(size_t(DataRow) * header.size());
+    std::unordered_set<std::string> seen;
+    for (size_t i = 1; i < levelArray.size(); ++i) {
+      const std::vector<std::string>& row = levelArray[i];
+      const std::string& first = row[0];
+      if (first == "\n" || first.empty() || !CSVText::IsId(first)) {
+        --DataRow;
+        continue;
+      }
+      std::string id = CSVText::Trim(first);
+      if (!seen.insert(id).second) {
+        engine::Log::Error("CSV table \"" + _fileName + "\": row id \"" + id + "\" is repeated; the first row is kept");
+        --DataRow;
+        continue;
+      }
+      if (row.size() < header.size())
+        engine::Log::Error("CSV table \"" + _fileName + "\": row \"" + id + "\" has " + std::to_string(row.size()) +
+                           " cells, the header " + std::to_string(header.size()) + "; the missing cells read empty");
+      for (size_t j = 1; j < header.size() && j < row.size(); ++j) DataTable.emplace(header[j] + "_" + id, row[j]);
+      idList.push_back(std::move(id));
+    }
+  }
+  void BadCell(const std::string& name, const std::string& id, const std::string& cell, const char* expected) {
+    engine::Log::Error("CSV table \"" + _fileName + "\": cell " + name + "_" + id + " = \"" + cell + "\" is not " +
+                       expected + "; reading the default");
+  }
+
+  std::string _fileName;  // resource path, for errors
+};
