@@ -1,0 +1,127 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/assets/TypeInfo.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiModule.h"
+
+namespace engine {
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+  t.Field<&Canvas::_referenceResolution>("referenceResolution");
+  t.Field<&Canvas::_matchWidthOrHeight>("matchWidthOrHeight");
+  t.Field<&Canvas::_sortingOrder>("sortingOrder");
+}
+
+void Canvas::OnEnable() {
+  if (Engine* e = Engine::Current())
+    if (auto* m = e->GetModule<UiModule>()) m->AddCanvas(this);
+}
+
+void Canvas::OnDisable() {
+  if (Engine* e = Engine::Current())
+    if (auto* m = e->GetModule<UiModule>()) m->RemoveCanvas(this);
+}
+
+void Canvas::Layout(glm::vec2 screenPx) {
+  screenPx = glm::max(screenPx, glm::vec2(1));
+  glm::vec2 ref = glm::max(_referenceResolution, glm::vec2(1));
+  // Blend the width and height ratios in log space, so a canvas matched halfway scales the
+  // same whether the screen is wider or narrower than the reference.
+  float lw = std::log2(screenPx.x / ref.x), lh = std::log2(screenPx.y / ref.y);
+  _scaleFactor = std::exp2(lw + (lh - lw) * _matchWidthOrHeight);
+  _size = screenPx / _scaleFactor;
+  _items.clear();
+
+  RectTransform::Computed root;
+  root._rect = root._canvasRect = root._clipRect = UiRect{glm::vec2(0), _size};
+  root._canvas = this;
+  GameObject* go = gameObject();
+  if (auto* g = go->GetComponent<CanvasGroup>()) {
+    root._alpha = g->alpha();
+    root._interactable = g->interactable();
+    root._blocksRaycasts = g->blocksRaycasts();
+  }
+  if (auto* rt = go->GetComponent<RectTransform>()) rt->SetComputed(root);
+  if (auto* gr = go->GetComponent<Graphic>(); gr && gr->enabled()) _items.push_back({gr, go->GetComponent<RectTransform>()});
+  for (Transform* child : go->transform()->Children()) Visit(child->gameObject(), root);
+}
+
+void Canvas::Visit(GameObject* go, const RectTransform::Computed& parent) {
+  if (!go->activeSelf()) return;
+  RectTransform* rt = go->GetComponent<RectTransform>();
+  RectTransform::Computed c = parent;
+  if (rt) {
+    LayoutGroup* group = go->GetComponent<LayoutGroup>();
+    if (group && !group->enabled()) group = nullptr;
+    const UiRect& pr = parent._rect;
+    glm::vec2 span = pr.size() * (rt->anchorMax() - rt->anchorMin());
+    if (group && group->fitContent()) {
+      // Grow the rectangle to hold the children along the group's axis.
+      glm::vec2 sd = rt->sizeDelta(), pref = group->PreferredSize(span.x + sd.x);
+      glm::bvec2 fit = group->FitAxes();
+      if (fit.x) sd.x = pref.x - span.x;
+      if (fit.y) sd.y = pref.y - span.y;
+      rt->SetSizeDelta(sd);
+    }
+    Transform* t = go->transform();
+    glm::vec2 s(t->localScale());
+    glm::vec2 anchorRef = pr._min + pr.size() * (rt->anchorMin() + (rt->anchorMax() - rt->anchorMin()) * rt->pivot());
+    glm::vec2 pivotPt = anchorRef + rt->anchoredPosition() + glm::vec2(t->localPosition());
+    glm::vec2 size = span + rt->sizeDelta();
+    c._rect = {pivotPt - size * rt->pivot(), pivotPt + size * (glm::vec2(1) - rt->pivot())};
+    c._offset = parent._offset + parent._scale * pivotPt * (glm::vec2(1) - s);
+    c._scale = parent._scale * s;
+    glm::vec2 a = c._offset + c._scale * c._rect._min, b = c._offset + c._scale * c._rect._max;
+    c._canvasRect = {glm::min(a, b), glm::max(a, b)};
+    c._clipRect = parent._clipRect;
+    c._usedAnchored = rt->anchoredPosition();
+    if (group) group->Arrange(c._rect);
+  }
+  if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    c._alpha *= g->alpha();
+    c._interactable = c._interactable && g->interactable();
+    c._blocksRaycasts = c._blocksRaycasts && g->blocksRaycasts();
+  }
+  if (rt) rt->SetComputed(c);
+  if (rt)
+    if (auto* gr = go->GetComponent<Graphic>(); gr && gr->enabled()) {
+      auto* m = go->GetComponent<Mask>();
+      if (!(m && m->enabled() && !m->showMaskGraphic())) _items.push_back({gr, rt});
+      else if (gr->raycastTarget()) _items.push_back({gr, rt});  // hidden but still catches pointers
+    }
+  // Masks clip what lies below them, not themselves.
+  bool clips = false;
+  if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) clips = true;
+  if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) clips = true;
+  if (clips && rt) c._clipRect = c._clipRect.Intersect(c._canvasRect);
+  if (rt) {
+    // Children are placed inside this rectangle.
+    RectTransform::Computed inner = c;
+    for (Transform* child : go->transform()->Children()) Visit(child->gameObject(), inner);
+  } else {
+    for (Transform* child : go->transform()->Children()) Visit(child->gameObject(), c);
+  }
+}
+
+void Canvas::BuildDrawList(UiDrawList& list) const {
+  for (const Item& it : _items) {
+    const RectTransform::Computed& c = it._rect->computed();
+    if (c._alpha <= 0) continue;
+    if (auto* m = it._graphic->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic()) continue;
+    UiRect clip = c._clipRect.Scaled(_scaleFactor);
+    if (clip.IsEmpty()) continue;
+    list.SetClip(clip);
+    it._graphic->Populate(list, c._canvasRect.Scaled(_scaleFactor), c._alpha, _scaleFactor * c._scale.y);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/ui/RawImage.h"
+
+#include "engine/assets/TypeInfo.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiTexture.h"
+
+namespace engine {
+
+void RawImage::Reflect(TypeBuilder<RawImage>& t) {
+  t.Base<Graphic>();
+  t.Field<&RawImage::_texture>("texture");
+  t.Field<&RawImage::_uvRect>("uvRect");
+}
+
+void RawImage::Populate(UiDrawList& list, const UiRect& px, float alpha, float scale) {
+  Color c = FinalColor(alpha);
+  if (c.a <= 0) return;
+  glm::vec2 uv0(_uvRect.x, _uvRect.y), uv1(_uvRect.x + _uvRect.z, _uvRect.y + _uvRect.w);
+  list.AddQuad(_texture.get(), px, uv0, uv1, c);
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+class UiTexture;
+
+// One vertex of the UI in screen pixels (origin bottom-left, y up).
+struct UiVertex {
+  glm::vec2 _pos;   // px
+  glm::vec2 _uv;    // texture coordinates, v down
+  uint32_t _color;  // RGBA8, R in the low byte
+};
+
+// A run of triangles sharing one texture and one scissor rectangle.
+struct UiDrawCmd {
+  const UiTexture* _texture = nullptr;  // null = plain colour
+  UiRect _clip;                         // px scissor
+  uint32_t _firstIndex = 0;
+  uint32_t _indexCount = 0;
+};
+
+// Triangles of a frame's UI, batched by texture and clip; independent of any GPU API.
+class UiDrawList {
+public:
+  void Clear();
+  void SetClip(const UiRect& clipPx) { _clip = clipPx; }
+  const UiRect& clip() const { return _clip; }
+  // Starts geometry with this texture; returns the index of the next vertex.
+  uint32_t Begin(const UiTexture* texture);
+  void AddVertex(glm::vec2 pos, glm::vec2 uv, const Color& c);
+  void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
+  void AddQuad(const UiTexture* texture, const UiRect& pos, glm::vec2 uvMin, glm::vec2 uvMax, const Color& c);
+
+  const std::vector<UiVertex>& Vertices() const { return _vertices; }
+  const std::vector<uint32_t>& Indices() const { return _indices; }
+  const std::vector<UiDrawCmd>& Commands() const { return _cmds; }
+  static uint32_t Pack(const Color& c);
+
+private:
+  std::vector<UiVertex> _vertices;
+  std::vector<uint32_t> _indices;
+  std::vector<UiDrawCmd> _cmds;
+  UiRect _clip{glm::vec2(-1e9f), glm::vec2(1e9f)};  // px, for the next geometry
+};
+
+}  // namespace engine
