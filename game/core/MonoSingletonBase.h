@@ -16,7 +16,7 @@ public:
     if (T* t = instance.Get(); t && !t->IsDestroying()) return t;
     instance = FindInScene();
     if (!instance) {
-      engine::GameObject* go = engine::GameObject::Create("(Singleton)" + TypeName<T>());
+      engine::GameObject* go = engine::GameObject::Create("(Singleton)" + ::NameOfType<T>());
       instance = go->AddComponent<T>();
     }
     return instance.Get();

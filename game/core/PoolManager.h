@@ -29,7 +29,7 @@ public:
     if constexpr (std::is_same_v<T, engine::GameObject>)
       InitPoolNamed(nullptr, poolName, initCount, maxCount, path, std::move(callBack_Spawn), std::move(callBack_Recycle));
     else
-      InitPoolNamed(&TypeName<T>(), poolName, initCount, maxCount, path, std::move(callBack_Spawn),
+      InitPoolNamed(&::NameOfType<T>(), poolName, initCount, maxCount, path, std::move(callBack_Spawn),
                     std::move(callBack_Recycle));
   }
 
@@ -39,7 +39,7 @@ public:
       LogGameObjectTypeMisuse();
       return nullptr;
     } else {
-      engine::GameObject* go = SpawnTyped(TypeName<T>());
+      engine::GameObject* go = SpawnTyped(::NameOfType<T>());
       return go ? go->GetComponent<T>() : nullptr;
     }
   }
@@ -49,7 +49,7 @@ public:
     if constexpr (std::is_same_v<T, engine::GameObject>)
       LogGameObjectTypeMisuse();
     else
-      RecycleTyped(TypeName<T>(), go);
+      RecycleTyped(::NameOfType<T>(), go);
   }
 
   // True when the object was handed out under `key`; logs why not otherwise.

@@ -6,7 +6,7 @@
 // pools are keyed by it and on-demand singleton objects are named after it.
 std::string DemangledTypeName(const std::type_info& type);
 
-template <class T> const std::string& TypeName() {
+template <class T> const std::string& NameOfType() {
   static const std::string name = DemangledTypeName(typeid(T));
   return name;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 
 namespace {
@@ -41,6 +42,8 @@ int Util::GetScreenNotch(int width, int height) {
   if (height <= 0) return 0;
   return float(width) / float(height) > 1.7777778f && width > 720 ? 50 : 0;
 }
+
+int Util::GetScreenNotch() { return GetScreenNotch(engine::Screen::width(), engine::Screen::height()); }
 
 std::string Util::Md5Func(const std::string& source) {
   md5_ctx ctx;

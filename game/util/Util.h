@@ -23,6 +23,7 @@ public:
 
   // 50 on screens wider than 16:9 and wider than 720 pixels, else 0.
   static int GetScreenNotch(int width, int height);
+  static int GetScreenNotch();  // of the game's screen
   // MD5 of the UTF-8 bytes as 32 lower-case hexadecimal digits.
   static std::string Md5Func(const std::string& source);
   static glm::vec3 BezierCurve(const glm::vec3& P0, const glm::vec3& P1, const glm::vec3& P2, float t);
