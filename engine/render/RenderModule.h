@@ -1,0 +1,87 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class RenderContext;
+
+// What the last frame drew.
+struct RenderStats {
+  int _drawCalls = 0;         // issued by the backend
+  int _cameras = 0;           // cameras drawn
+  int _renderersDrawn = 0;    // renderer x material pairs inside a view
+  int _renderersCulled = 0;   // outside every view they were tested against
+  int _particles = 0;         // billboards drawn
+};
+
+// The rendering module: in Render() every enabled camera draws in increasing depth order
+// (its target texture or the screen), then the overlay passes (the UI) draw in screen space,
+// then the frame is shown. Opaque draws are batched by material and mesh; transparent ones
+// follow, far to near. The screen size is published through Screen.
+class RenderModule : public EngineModule {
+public:
+  // GL in a window (or offscreen), falling back to the null backend with one warning when
+  // there is no GL at all; `headless` picks the null backend at once.
+  explicit RenderModule(const RenderConfig& config = {}, bool headless = false);
+  explicit RenderModule(std::unique_ptr<RenderBackend> backend);
+  ~RenderModule() override;
+
+  RenderBackend& Backend() { return *_backend; }
+  bool IsNull() const { return _backend->IsNull(); }
+  const RenderStats& Stats() const { return _stats; }
+
+  // Adds a screen-space pass run every frame after the cameras, lower `order` first.
+  // Returns an id for RemoveOverlayPass.
+  int AddOverlayPass(std::function<void(RenderContext&)> pass, int order = 0);
+  void RemoveOverlayPass(int id);
+
+  // Keeps the next rendered frame's screen image (LastCapture); with a path, also writes it
+  // there as PNG.
+  void RequestCapture(std::string pngPath = {});
+  const Image& LastCapture() const { return _capture; }
+
+  void Poll() override;
+  void Render() override;
+
+private:
+  void DrawCamera(Camera& camera);
+
+  struct Overlay {
+    int _id;
+    int _order;
+    std::function<void(RenderContext&)> _pass;
+  };
+  struct Key {
+    int _queue;                 // render queue of the shader
+    const Material* _material;
+    const Mesh* _mesh;
+    float _distance;            // m from the camera, for transparent order
+    uint32_t _item;             // index into _items
+  };
+
+  std::unique_ptr<RenderBackend> _backend;
+  std::vector<Overlay> _overlays;
+  int _nextOverlayId = 1;
+  bool _captureNext = false;        // read the next frame back
+  std::string _capturePath;         // and save it here
+  Image _capture;                   // the last frame read back
+  RenderStats _stats;
+  std::shared_ptr<Material> _defaultMaterial;          // for renderers without one
+  std::shared_ptr<Material> _defaultParticleMaterial;  // additive soft spot
+  std::vector<Camera*> _cameras;                       // this frame's, in depth order
+  std::vector<Key> _keys;                              // this camera's draws
+  std::vector<DrawItem> _items;                        // placements the keys point at
+  std::vector<DrawItem> _batch;                        // one material's run, sorted
+  std::vector<ColorVertex> _particleVerts;             // one material's billboards
+};
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+
+// Registers the render component types ("Camera", "MeshFilter", "MeshRenderer",
+// "SkinnedMeshRenderer", "Light", "RenderSettings", "ParticleSystem") and the asset loaders
+// ("Mesh", "Material", "Texture", "RenderTexture"). Safe to call more than once.
+void RegisterRenderTypes();
+
+}  // namespace engine
