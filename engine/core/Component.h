@@ -21,6 +21,8 @@ enum HookBits : uint8_t {
   kHookUpdate = 1,
   kHookLateUpdate = 2,
   kHookFixedUpdate = 4,
+  kHookCollision = 8,  // any of OnCollisionEnter/Stay/Exit
+  kHookTrigger = 16,   // any of OnTriggerEnter/Stay/Exit
 };
 
 // A piece of behaviour or data attached to a GameObject.
@@ -31,6 +33,8 @@ public:
   GameObject* gameObject() const { return _gameObject; }
   Transform* transform() const;
   const TypeInfo* Type() const { return _type; }
+  // HookBits of the concrete type (physics skips contact events nobody listens to).
+  uint8_t HookMask() const { return _hooks; }
   const std::string& TypeName() const;
 
   bool enabled() const { return _enabled; }

@@ -6,6 +6,8 @@
 namespace engine {
 
 class Component;
+class Collider;
+struct Collision;
 struct TypeInfo;
 template <class T> const TypeInfo* RecordInfo();
 
@@ -19,6 +21,14 @@ template <class T> uint8_t HookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= 1;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= 2;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= 4;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)> ||
+                !std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)> ||
+                !std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)>)
+    m |= 8;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)> ||
+                !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider*)> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>)
+    m |= 16;
   return m;
 }
 

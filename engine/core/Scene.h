@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
   void QueueDestroy(Component* c);
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
+  // Counts world-placement changes of this scene's transforms (physics re-syncs on change).
+  uint64_t TransformChanges() const { return _transformChanges; }
+  void NoteTransformChange() { ++_transformChanges; }
   // Moves a root object (and its subtree) from another scene into this one.
   void Adopt(GameObject* go, Scene& from);
 
@@ -72,6 +76,7 @@ private:
   std::vector<Component*> _startQueue;                 // enabled but not yet started
   std::vector<Object*> _destroyQueue;                  // Destroy() targets for end of frame
   int _iterating = 0;                                  // >0 while a phase runs
+  uint64_t _transformChanges = 0;                      // see TransformChanges
 };
 
 }  // namespace engine

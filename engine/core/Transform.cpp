@@ -142,6 +142,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
 
 void Transform::MarkDirty() {
   ++_stamp;
+  gameObject()->scene()->NoteTransformChange();
   if (_dirty) {
     // Children were marked when this became dirty, but their stamps must still move.
     for (Transform* c : _children) c->MarkDirty();

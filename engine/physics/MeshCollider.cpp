@@ -1,0 +1,126 @@
+#include "engine/physics/MeshCollider.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsState.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kHullMargin = 0.01f;  // m; Bullet's default 0.04 would float hulls visibly
+
+// Triangle data Bullet's mesh shape reads from; a base so it is built before the shape.
+struct TriangleData {
+  std::vector<btVector3> _vertices;  // m, scaled object space
+  std::vector<int> _indices;         // three per triangle
+  btTriangleIndexVertexArray _array;
+};
+
+class OwnedTriangleMesh : private TriangleData, public btBvhTriangleMeshShape {
+public:
+  OwnedTriangleMesh(std::vector<btVector3> vertices, std::vector<int> indices)
+      : TriangleData{std::move(vertices), std::move(indices), {}},
+        btBvhTriangleMeshShape(BindArray(static_cast<TriangleData&>(*this)), true, false) {
+    buildOptimizedBvh();
+  }
+
+private:
+  static btStridingMeshInterface* BindArray(TriangleData& d) {
+    btIndexedMesh part;
+    part.m_numTriangles = int(d._indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(d._indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = int(d._vertices.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(d._vertices.data());
+    part.m_vertexStride = sizeof(btVector3);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    d._array.addIndexedMesh(part, PHY_INTEGER);
+    return &d._array;
+  }
+};
+
+std::string MeshName(const Mesh& m) { return m.path().empty() ? std::string("(run-time mesh)") : "'" + m.path() + "'"; }
+
+}  // namespace
+
+void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
+  t.Field<&MeshCollider::_mesh>("mesh");
+  t.Field<&MeshCollider::_convex>("convex");
+  t.Field<&MeshCollider::_isTrigger>("isTrigger");
+}
+
+void MeshCollider::SetMesh(std::shared_ptr<Mesh> mesh) {
+  _mesh = std::move(mesh);
+  Rebuild();
+}
+
+void MeshCollider::SetConvex(bool convex) {
+  if (_convex == convex) return;
+  _convex = convex;
+  Rebuild();
+}
+
+void MeshCollider::OnEnable() {
+  _watchesMesh = true;
+  Collider::OnEnable();
+}
+
+void MeshCollider::CheckMesh() {
+  const Mesh* m = _mesh.get();
+  if (m != _builtMesh || (m && m->Version() != _builtVersion)) Rebuild();
+}
+
+btCollisionShape* MeshCollider::CreateShape(const glm::vec3& scale) const {
+  auto* self = const_cast<MeshCollider*>(this);
+  self->_builtMesh = _mesh.get();
+  self->_builtVersion = _mesh ? _mesh->Version() : 0;
+  if (!_mesh || _mesh->_vertices.empty()) return nullptr;
+  const Mesh& m = *_mesh;
+  bool hull = _convex;
+  if (!hull && attachedRigidbody()) {
+    Log::Warning("MeshCollider on '" + gameObject()->name() +
+                 "': a non-convex mesh cannot move with a rigid body; using its convex hull");
+    hull = true;
+  }
+  if (hull) {
+    std::vector<btVector3> points;
+    points.reserve(m._vertices.size());
+    for (const glm::vec3& v : m._vertices) points.push_back(ToBt(v * scale));
+    auto* shape = new btConvexHullShape(&points[0].x(), int(points.size()), sizeof(btVector3));
+    shape->setMargin(kHullMargin);
+    return shape;
+  }
+  std::vector<int> indices;
+  indices.reserve(m._triangles.size());
+  uint32_t n = uint32_t(m._vertices.size());
+  size_t bad = 0;
+  for (size_t t = 0; t + 2 < m._triangles.size(); t += 3) {
+    uint32_t a = m._triangles[t], b = m._triangles[t + 1], c = m._triangles[t + 2];
+    if (a >= n || b >= n || c >= n) {
+      ++bad;
+      continue;
+    }
+    indices.insert(indices.end(), {int(a), int(b), int(c)});
+  }
+  if (bad)
+    Log::Error("MeshCollider on '" + gameObject()->name() + "': mesh " + MeshName(m) + " has " +
+               std::to_string(bad) + " triangles with vertex indices beyond its " + std::to_string(n) +
+               " vertices; they are left out");
+  if (indices.empty()) {
+    Log::Warning("MeshCollider on '" + gameObject()->name() + "': mesh " + MeshName(m) +
+                 " has no usable triangles; it will not collide");
+    return nullptr;
+  }
+  std::vector<btVector3> vertices;
+  vertices.reserve(n);
+  for (const glm::vec3& v : m._vertices) vertices.push_back(ToBt(v * scale));
+  return new OwnedTriangleMesh(std::move(vertices), std::move(indices));
+}
+
+}  // namespace engine

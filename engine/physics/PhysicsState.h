@@ -1,0 +1,69 @@
+#pragma once
+// Private to engine/physics: Bullet types and conversions. Never include from a public header.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/PhysicsProxy.h"
+
+namespace engine {
+
+inline btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(float(v.x()), float(v.y()), float(v.z())); }
+inline btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// Pairs are made only between objects that may interact: not parts of the same body, layers
+// not ignored, and at least one side simulated (or a trigger on a body).
+struct LayerPairFilter : public btOverlapFilterCallback {
+  const uint32_t* _ignore = nullptr;  // the world's layer matrix
+
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* b = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    if (!a || !b) return true;
+    if (!a->_solid || !b->_solid) return false;
+    if (a->_body && a->_body == b->_body) return false;
+    if (_ignore[a->_layer] & (1u << b->_layer)) return false;
+    if (a->_trigger || b->_trigger) return a->_body || b->_body;
+    return a->_dynamic || b->_dynamic;
+  }
+};
+
+class Collider;
+
+// One touching collider pair found in a step; `_a` has the lower instance id.
+struct ContactRecord {
+  uint64_t _key = 0;           // (id of a) << 32 | id of b
+  Collider* _a = nullptr;
+  Collider* _b = nullptr;
+  bool _trigger = false;       // one side is a trigger
+  bool _awake = false;         // one side moved this step (Stay is skipped for resting pairs)
+  int _count = 0;              // contact points
+  btVector3 _point[4];         // m, world, midway between the two surfaces
+  btVector3 _normal[4];        // unit, from b towards a
+  btScalar _separation[4];     // m
+};
+
+// The Bullet world of one PhysicsWorld, built in dependency order.
+struct PhysicsState {
+  btDefaultCollisionConfiguration _config;
+  btCollisionDispatcher _dispatcher{&_config};
+  btDbvtBroadphase _broadphase;
+  btSequentialImpulseConstraintSolver _solver;
+  btDiscreteDynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_config};
+  LayerPairFilter _filter;
+  btSphereShape _placeholder{0.05f};            // shape of bodies without solid colliders
+  std::vector<ContactRecord> _now;               // pairs touching after this step, by key
+  std::vector<ContactRecord> _prev;              // pairs touching after the previous step
+  std::vector<btCollisionObject*> _candidates;   // scratch for overlap queries
+  std::vector<Collider*> _scratchColliders;      // scratch for collider gathering
+};
+
+}  // namespace engine

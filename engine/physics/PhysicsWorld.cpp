@@ -1,0 +1,1058 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsState.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+constexpr float kTouchDistance = 0.01f;  // m; manifold points farther apart are not a touch
+constexpr float kMaxRayLength = 1e5f;    // m; "infinite" rays stop here
+constexpr float kFriction = 0.6f;        // the usual game-engine default
+
+// Where a collider's shape sits in the world: the object pose and the scaled centre offset.
+btTransform ShapePose(const Collider& c, glm::vec3 localCenter) {
+  Transform* t = c.transform();
+  glm::quat r = t->rotation();
+  glm::vec3 p = t->position() + r * (localCenter * t->lossyScale());
+  return ToBt(p, r);
+}
+
+btTransform BodyPose(const Rigidbody& rb) { return ToBt(rb.transform()->position(), rb.transform()->rotation()); }
+
+int DepthOf(const Transform* t) {
+  int d = 0;
+  for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+bool Listens(const GameObject* go, uint8_t bit) {
+  for (const auto& c : go->Components())
+    if (c->HookMask() & bit) return true;
+  return false;
+}
+
+// Collects the broadphase proxies whose boxes overlap a query box.
+struct CandidateCollector : public btBroadphaseAabbCallback {
+  std::vector<btCollisionObject*>* _out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    _out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+// Any triangle of a mesh within reach of a convex query shape (both in the mesh's frame).
+struct TriangleOverlap : public btTriangleCallback {
+  const btConvexShape* _query = nullptr;
+  btTransform _queryPose;
+  bool _hit = false;
+  void processTriangle(btVector3* t, int, int) override {
+    if (_hit) return;
+    btTriangleShape tri(t[0], t[1], t[2]);
+    tri.setMargin(0);
+    btGjkEpaSolver2::sResults r;
+    if (!btGjkEpaSolver2::Distance(_query, _queryPose, &tri, btTransform::getIdentity(), btVector3(1, 0, 0), r) ||
+        r.distance <= 0)
+      _hit = true;
+  }
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : _state(std::make_unique<PhysicsState>()) {
+  _state->_filter._ignore = _ignore;
+  _state->_world.getPairCache()->setOverlapFilterCallback(&_state->_filter);
+  _state->_world.setGravity(ToBt(_gravity));
+  _state->_world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components may outlive the module; take every Bullet object back from them first.
+  btDiscreteDynamicsWorld& w = _state->_world;
+  for (Joint* j : _joints) {
+    DropJoint(j);
+    j->_world = nullptr;
+    j->_slot = -1;
+  }
+  for (Rigidbody* rb : _bodies) {
+    if (rb->_body) {
+      w.removeRigidBody(rb->_body);
+      rb->_velocity = ToGlm(rb->_body->getLinearVelocity());
+      rb->_angularVelocityRad = ToGlm(rb->_body->getAngularVelocity());
+    }
+    delete rb->_body;
+    delete rb->_compound;
+    rb->_body = nullptr;
+    rb->_compound = nullptr;
+    rb->_colliders.clear();
+    rb->_world = nullptr;
+    rb->_slot = -1;
+  }
+  for (Collider* c : _colliders) {
+    if (c->_object) w.removeCollisionObject(c->_object);
+    delete c->_object;
+    delete c->_shape;
+    c->_object = nullptr;
+    c->_shape = nullptr;
+    c->_attached = nullptr;
+    c->_world = nullptr;
+    c->_slot = -1;
+  }
+  _joints.clear();
+  _bodies.clear();
+  _colliders.clear();
+}
+
+PhysicsWorld* PhysicsWorld::Install(Engine& engine) {
+  if (PhysicsWorld* w = engine.GetModule<PhysicsWorld>()) return w;
+  return engine.AddModule(std::make_unique<PhysicsWorld>());
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  Engine* e = Engine::Current();
+  return e ? e->GetModule<PhysicsWorld>() : nullptr;
+}
+
+Scene* PhysicsWorld::SceneOf() const {
+  Engine* e = Engine::Current();
+  return e ? &e->ActiveScene() : nullptr;
+}
+
+// ---------------------------------------------------------------- settings
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+  _gravity = gravity;
+  _state->_world.setGravity(ToBt(gravity));
+  // Bullet only updates awake bodies; sleeping ones must fall the new way when they wake.
+  for (Rigidbody* rb : _bodies) rb->ApplyGravityFlag();
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::Error("IgnoreLayerCollision: layers " + std::to_string(a) + " and " + std::to_string(b) +
+               " must both be within 0..31");
+    return;
+  }
+  bool was = (_ignore[a] >> b) & 1u;
+  if (was == ignore) return;
+  if (ignore) {
+    _ignore[a] |= 1u << b;
+    _ignore[b] |= 1u << a;
+  } else {
+    _ignore[a] &= ~(1u << b);
+    _ignore[b] &= ~(1u << a);
+  }
+  // Pairs are filtered when they are made: re-add what lives on either layer.
+  for (Collider* c : _colliders)
+    if (c->_object && (c->_proxy._layer == a || c->_proxy._layer == b)) {
+      _state->_world.removeCollisionObject(c->_object);
+      MakeStandalone(c);
+    }
+  for (Rigidbody* rb : _bodies)
+    if (rb->_proxy._layer == a || rb->_proxy._layer == b) ReAddBody(rb);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (_ignore[a] >> b) & 1u;
+}
+
+// ---------------------------------------------------------------- colliders
+
+void PhysicsWorld::AddCollider(Collider* c) {
+  if (c->_world) return;
+  c->_world = this;
+  c->_slot = int(_colliders.size());
+  _colliders.push_back(c);
+  c->_poseStamp = c->transform()->ChangeStamp();
+  c->_layerStamp = c->gameObject()->LayerStamp();
+  if (Rigidbody* rb = OwnerBodyOf(c)) {
+    AttachCollider(rb, c);
+    return;
+  }
+  c->_shapeScale = c->transform()->lossyScale();
+  delete c->_shape;
+  c->_shape = c->CreateShape(c->_shapeScale);
+  MakeStandalone(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+  if (c->_world != this) return;
+  if (_dispatching) {
+    NoteDead(c);  // its pairs are dropped when the dispatch ends
+  } else {
+    auto& prev = _state->_prev;
+    prev.erase(std::remove_if(prev.begin(), prev.end(), [c](const ContactRecord& r) { return r._a == c || r._b == c; }),
+               prev.end());
+  }
+  if (c->_attached) DetachCollider(c);
+  DropStandalone(c);
+  delete c->_shape;
+  c->_shape = nullptr;
+  int slot = c->_slot;
+  _colliders[size_t(slot)] = _colliders.back();
+  _colliders[size_t(slot)]->_slot = slot;
+  _colliders.pop_back();
+  c->_slot = -1;
+  c->_world = nullptr;
+}
+
+void PhysicsWorld::RebuildCollider(Collider* c) {
+  if (c->_world != this) return;
+  Rigidbody* rb = c->_attached;
+  btDiscreteDynamicsWorld& w = _state->_world;
+  if (rb && rb->_body) {
+    // The compound refers to the old shape: take the body out before replacing it.
+    if (rb->_body->isInWorld()) w.removeRigidBody(rb->_body);
+    rb->_body->setCollisionShape(nullptr);
+    delete rb->_compound;
+    rb->_compound = nullptr;
+  }
+  DropStandalone(c);
+  delete c->_shape;
+  c->_shapeScale = c->transform()->lossyScale();
+  c->_shape = c->CreateShape(c->_shapeScale);
+  c->_poseStamp = c->transform()->ChangeStamp();
+  if (rb)
+    RebuildBodyShape(rb);
+  else
+    MakeStandalone(c);
+}
+
+void PhysicsWorld::MakeStandalone(Collider* c) {
+  if (!c->_shape) return;
+  if (!c->_object) c->_object = new btCollisionObject();
+  btCollisionObject* o = c->_object;
+  o->setCollisionShape(c->_shape);
+  o->setWorldTransform(ShapePose(*c, c->LocalCenter()));
+  PhysicsProxy& p = c->_proxy;
+  p._collider = c;
+  p._body = c->_attached;
+  p._layer = c->gameObject()->layer();
+  p._trigger = c->_isTrigger;
+  p._dynamic = false;
+  int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  flags |= c->_attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c->_isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o->setCollisionFlags(flags);
+  o->setFriction(kFriction);
+  // A trigger riding on a body must keep meeting static things; statics rest.
+  o->forceActivationState(c->_attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  o->setUserPointer(&c->_proxy);
+  _state->_world.addCollisionObject(o, c->_attached ? int(btBroadphaseProxy::KinematicFilter) : int(btBroadphaseProxy::StaticFilter),
+                                    int(btBroadphaseProxy::AllFilter));
+}
+
+void PhysicsWorld::DropStandalone(Collider* c) {
+  if (!c->_object) return;
+  if (c->_object->getBroadphaseHandle()) _state->_world.removeCollisionObject(c->_object);
+  delete c->_object;
+  c->_object = nullptr;
+}
+
+void PhysicsWorld::UpdateStandalonePose(Collider* c) {
+  if (!c->_object) return;
+  c->_object->setWorldTransform(ShapePose(*c, c->LocalCenter()));
+  _state->_world.updateSingleAabb(c->_object);
+}
+
+Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider* c) const {
+  for (const GameObject* go = c->gameObject(); go;) {
+    if (Rigidbody* rb = go->GetComponent<Rigidbody>(); rb && rb->_world == this) return rb;
+    Transform* parent = go->transform()->parent();
+    go = parent ? parent->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- bodies
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+  if (rb->_world) return;
+  rb->_world = this;
+  rb->_depth = DepthOf(rb->transform());
+  auto at = std::upper_bound(_bodies.begin(), _bodies.end(), rb->_depth,
+                             [](int d, const Rigidbody* b) { return d < b->_depth; });
+  _bodies.insert(at, rb);
+
+  btRigidBody::btRigidBodyConstructionInfo info(rb->_isKinematic ? 0 : rb->_mass, nullptr, nullptr);
+  info.m_friction = kFriction;
+  rb->_body = new btRigidBody(info);
+  btRigidBody* body = rb->_body;
+  btTransform pose = BodyPose(*rb);
+  body->setWorldTransform(pose);
+  body->setInterpolationWorldTransform(pose);
+  rb->_proxy = PhysicsProxy{};
+  rb->_proxy._body = rb;
+  rb->_proxy._layer = rb->gameObject()->layer();
+  rb->_proxy._dynamic = !rb->_isKinematic;
+  body->setUserPointer(&rb->_proxy);
+  if (rb->_isKinematic) {
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body->setLinearVelocity(ToBt(rb->_velocity));
+    body->setAngularVelocity(ToBt(rb->_angularVelocityRad));
+  }
+  rb->ApplyDamping();
+  rb->ApplyFactors();
+  rb->ApplySleepThreshold();
+  rb->_poseStamp = rb->transform()->ChangeStamp();
+  rb->_layerStamp = rb->gameObject()->LayerStamp();
+
+  // Take over the colliders of this object and of children that no nearer body claims.
+  std::vector<Collider*>& found = _state->_scratchColliders;
+  rb->gameObject()->GetComponentsInChildren<Collider>(found);
+  std::vector<Collider*> mine;
+  for (Collider* c : found)
+    if (c->_world == this && c->_attached != rb && OwnerBodyOf(c) == rb) mine.push_back(c);
+  for (Collider* c : mine) {
+    if (c->_attached) DetachCollider(c);
+    DropStandalone(c);
+    c->_attached = rb;
+    rb->_colliders.push_back(c);
+    // A triangle mesh cannot move: the mesh collider makes its hull instead.
+    if (c->_watchesMesh && c->_shape && !c->_shape->isConvex()) {
+      delete c->_shape;
+      c->_shape = c->CreateShape(c->_shapeScale);
+    }
+  }
+  RebuildBodyShape(rb);
+  _jointsPending = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  if (rb->_world != this) return;
+  if (_dispatching) NoteDead(rb);
+  DropJointsOf(rb);
+  btRigidBody* body = rb->_body;
+  if (body->isInWorld()) _state->_world.removeRigidBody(body);
+  rb->_velocity = ToGlm(body->getLinearVelocity());
+  rb->_angularVelocityRad = ToGlm(body->getAngularVelocity());
+  std::vector<Collider*> colliders;
+  colliders.swap(rb->_colliders);
+  for (Collider* c : colliders) {
+    c->_attached = nullptr;
+    c->_childIndex = -1;
+    DropStandalone(c);
+  }
+  body->setCollisionShape(nullptr);
+  delete rb->_compound;
+  rb->_compound = nullptr;
+  delete body;
+  rb->_body = nullptr;
+  _bodies.erase(std::find(_bodies.begin(), _bodies.end(), rb));
+  rb->_world = nullptr;
+  rb->_hasMovePosition = rb->_hasMoveRotation = false;
+  for (Collider* c : colliders) {
+    // Colliders of an object being switched off leave the world right after; skip the work.
+    if (c->_world != this || !c->gameObject()->activeInHierarchy() || c->gameObject()->IsDestroying()) continue;
+    if (Rigidbody* other = OwnerBodyOf(c)) {
+      AttachCollider(other, c);
+    } else {
+      if (c->_watchesMesh) {
+        delete c->_shape;
+        c->_shape = c->CreateShape(c->_shapeScale);
+      }
+      MakeStandalone(c);
+    }
+  }
+}
+
+void PhysicsWorld::AttachCollider(Rigidbody* rb, Collider* c) {
+  DropStandalone(c);
+  c->_attached = rb;
+  rb->_colliders.push_back(c);
+  if (rb->_body && rb->_body->isInWorld()) _state->_world.removeRigidBody(rb->_body);
+  if (rb->_body) rb->_body->setCollisionShape(nullptr);
+  delete rb->_compound;
+  rb->_compound = nullptr;
+  delete c->_shape;
+  c->_shapeScale = c->transform()->lossyScale();
+  c->_shape = c->CreateShape(c->_shapeScale);
+  RebuildBodyShape(rb);
+}
+
+void PhysicsWorld::DetachCollider(Collider* c) {
+  Rigidbody* rb = c->_attached;
+  if (!rb) return;
+  auto& list = rb->_colliders;
+  list.erase(std::remove(list.begin(), list.end(), c), list.end());
+  c->_attached = nullptr;
+  c->_childIndex = -1;
+  DropStandalone(c);
+  if (!rb->_body) return;
+  if (!rb->gameObject()->activeInHierarchy() || rb->gameObject()->IsDestroying()) {
+    // The body is being switched off too; it leaves the world right after.
+    if (rb->_body->isInWorld()) _state->_world.removeRigidBody(rb->_body);
+    rb->_body->setCollisionShape(nullptr);
+    delete rb->_compound;
+    rb->_compound = nullptr;
+    rb->_shapeDirty = true;
+    return;
+  }
+  RebuildBodyShape(rb);
+}
+
+void PhysicsWorld::RebuildBodyShape(Rigidbody* rb) {
+  btDiscreteDynamicsWorld& w = _state->_world;
+  btRigidBody* body = rb->_body;
+  if (body->isInWorld()) w.removeRigidBody(body);
+  body->setCollisionShape(nullptr);
+  delete rb->_compound;
+  rb->_compound = nullptr;
+  rb->_shapeDirty = false;
+  rb->_hasTriggers = false;
+
+  int solid = 0;
+  Collider* single = nullptr;
+  for (Collider* c : rb->_colliders) {
+    c->_childIndex = -1;
+    c->_poseStamp = c->transform()->ChangeStamp();
+    if (!c->_shape) continue;
+    if (c->_isTrigger) {
+      rb->_hasTriggers = true;
+      if (!c->_object) MakeStandalone(c);
+      continue;
+    }
+    ++solid;
+    single = c;
+  }
+  btCollisionShape* shape = nullptr;
+  rb->_proxy._solid = solid > 0;
+  if (solid == 0) {
+    // Still falls and takes forces, but touches nothing: a placeholder shape keeps Bullet sane.
+    rb->_compound = new btCompoundShape(true, 1);
+    rb->_compound->addChildShape(btTransform::getIdentity(), &_state->_placeholder);
+    shape = rb->_compound;
+  } else if (solid == 1 && single->gameObject() == rb->gameObject() && single->LocalCenter() == glm::vec3(0.0f)) {
+    shape = single->_shape;  // the common case: no compound, same cost as bare Bullet
+  } else {
+    rb->_compound = new btCompoundShape(true, solid);
+    btTransform inv = BodyPose(*rb).inverse();
+    int index = 0;
+    for (Collider* c : rb->_colliders) {
+      if (!c->_shape || c->_isTrigger) continue;
+      rb->_compound->addChildShape(inv * ShapePose(*c, c->LocalCenter()), c->_shape);
+      c->_childIndex = index++;
+    }
+    shape = rb->_compound;
+  }
+  body->setCollisionShape(shape);
+  RefreshBodyFlags(rb);
+}
+
+void PhysicsWorld::RefreshBodyFlags(Rigidbody* rb) {
+  btDiscreteDynamicsWorld& w = _state->_world;
+  btRigidBody* body = rb->_body;
+  if (!body) return;
+  if (body->isInWorld()) w.removeRigidBody(body);
+  rb->_proxy._dynamic = !rb->_isKinematic;
+  if (rb->_isKinematic) {
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->setMassProps(0, btVector3(0, 0, 0));
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    btVector3 inertia(0, 0, 0);
+    btCollisionShape* shape = body->getCollisionShape();
+    bool empty = !shape || !rb->_proxy._solid;
+    if (!empty) shape->calculateLocalInertia(rb->_mass, inertia);
+    // A body without solid colliders still needs a finite inertia: a 0.5 m ball's.
+    if (empty || !(inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0))
+      inertia = btVector3(1, 1, 1) * btScalar(0.1f * rb->_mass);
+    body->setMassProps(rb->_mass, inertia);
+    body->forceActivationState(ACTIVE_TAG);
+    body->setDeactivationTime(0);
+  }
+  body->updateInertiaTensor();
+  if (body->getCollisionShape()) {
+    w.addRigidBody(body, rb->_isKinematic ? int(btBroadphaseProxy::KinematicFilter) : int(btBroadphaseProxy::DefaultFilter),
+                   int(btBroadphaseProxy::AllFilter));
+    rb->ApplyGravityFlag();
+  }
+  _jointsPending = true;
+}
+
+void PhysicsWorld::ReAddBody(Rigidbody* rb) {
+  btRigidBody* body = rb->_body;
+  if (!body || !body->isInWorld()) return;
+  _state->_world.removeRigidBody(body);
+  _state->_world.addRigidBody(body, rb->_isKinematic ? int(btBroadphaseProxy::KinematicFilter) : int(btBroadphaseProxy::DefaultFilter),
+                              int(btBroadphaseProxy::AllFilter));
+  rb->ApplyGravityFlag();
+  if (!rb->_isKinematic) body->activate(true);
+}
+
+void PhysicsWorld::TeleportBody(Rigidbody* rb) {
+  btRigidBody* body = rb->_body;
+  if (!body) return;
+  Transform* t = rb->transform();
+  glm::vec3 p = rb->_hasMovePosition ? rb->_movePosition : t->position();
+  glm::quat q = rb->_hasMoveRotation ? rb->_moveRotation : t->rotation();
+  if (rb->_hasMovePosition || rb->_hasMoveRotation) t->SetPositionAndRotation(p, q);
+  rb->_hasMovePosition = rb->_hasMoveRotation = false;
+  btTransform pose = ToBt(p, q);
+  body->setWorldTransform(pose);
+  body->setInterpolationWorldTransform(pose);
+  if (body->isInWorld()) _state->_world.updateSingleAabb(body);
+  if (!rb->_isKinematic) body->activate(true);
+  rb->_poseStamp = t->ChangeStamp();
+  for (Collider* c : rb->_colliders) {
+    if (c->_object) UpdateStandalonePose(c);
+    c->_poseStamp = c->transform()->ChangeStamp();
+  }
+}
+
+void PhysicsWorld::WriteBack(Rigidbody* rb) {
+  const btTransform& x = rb->_body->getWorldTransform();
+  Transform* t = rb->transform();
+  t->SetPositionAndRotation(ToGlm(x.getOrigin()), ToGlm(x.getRotation()));
+  rb->_poseStamp = t->ChangeStamp();
+  for (Collider* c : rb->_colliders) {
+    if (c->_object) UpdateStandalonePose(c);
+    c->_poseStamp = c->transform()->ChangeStamp();
+  }
+}
+
+// ---------------------------------------------------------------- joints
+
+void PhysicsWorld::AddJoint(Joint* j) {
+  if (j->_world) return;
+  j->_world = this;
+  j->_slot = int(_joints.size());
+  _joints.push_back(j);
+  BuildJoint(j);
+  if (!j->_constraint) _jointsPending = true;
+}
+
+void PhysicsWorld::RemoveJoint(Joint* j) {
+  if (j->_world != this) return;
+  DropJoint(j);
+  int slot = j->_slot;
+  _joints[size_t(slot)] = _joints.back();
+  _joints[size_t(slot)]->_slot = slot;
+  _joints.pop_back();
+  j->_slot = -1;
+  j->_world = nullptr;
+}
+
+void PhysicsWorld::BuildJoint(Joint* j) {
+  if (j->_constraint) return;
+  Rigidbody* a = j->GetComponent<Rigidbody>();
+  if (!a || a->_world != this || !a->_body || !a->_body->isInWorld()) return;
+  Rigidbody* b = j->_connectedBody.Get();
+  if (b && (b->_world != this || !b->_body || !b->_body->isInWorld())) return;
+  if (b == a) {
+    Log::Error("Joint on '" + j->gameObject()->name() + "': connected to its own body; ignored");
+    return;
+  }
+  Transform* t = j->transform();
+  glm::vec3 anchor = t->TransformPoint(j->_anchor);
+  glm::vec3 x = t->TransformDirection(j->_axis);
+  if (glm::dot(x, x) < 1e-12f) x = t->TransformDirection(glm::vec3(1, 0, 0));
+  x = glm::normalize(x);
+  glm::vec3 helper = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  glm::vec3 z = glm::normalize(glm::cross(x, helper));
+  glm::vec3 y = glm::cross(z, x);
+  btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+  btTransform frame(basis, ToBt(anchor));
+  btTransform frameA = a->_body->getWorldTransform().inverse() * frame;
+  btTransform frameB = b ? b->_body->getWorldTransform().inverse() * frame : frame;
+  j->_constraint = j->CreateConstraint(*a->_body, b ? b->_body : nullptr, frameA, frameB);
+  if (!j->_constraint) return;
+  j->_builtA = a;
+  j->_builtB = b;
+  _state->_world.addConstraint(j->_constraint, true);
+}
+
+void PhysicsWorld::DropJoint(Joint* j) {
+  if (!j->_constraint) return;
+  _state->_world.removeConstraint(j->_constraint);
+  delete j->_constraint;
+  j->_constraint = nullptr;
+  j->_builtA = j->_builtB = nullptr;
+  _jointsPending = true;
+}
+
+void PhysicsWorld::DropJointsOf(Rigidbody* rb) {
+  for (Joint* j : _joints)
+    if (j->_constraint && (j->_builtA == rb || j->_builtB == rb)) DropJoint(j);
+}
+
+void PhysicsWorld::BuildPendingJoints() {
+  if (!_jointsPending) return;
+  _jointsPending = false;
+  for (Joint* j : _joints) {
+    BuildJoint(j);
+    if (!j->_constraint) _jointsPending = true;
+  }
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorld::AfterFixedUpdate(float fixedDelta) { Step(fixedDelta); }
+
+void PhysicsWorld::SyncTransforms() {
+  // Index loops: a rebuild may re-add objects but never adds or removes colliders.
+  for (size_t i = 0; i < _colliders.size(); ++i) {
+    Collider* c = _colliders[i];
+    if (c->_watchesMesh) static_cast<MeshCollider*>(c)->CheckMesh();
+    const GameObject* go = c->gameObject();
+    if (go->LayerStamp() != c->_layerStamp) {
+      c->_layerStamp = go->LayerStamp();
+      if (c->_object) {
+        _state->_world.removeCollisionObject(c->_object);
+        MakeStandalone(c);
+      }
+    }
+    const Transform* t = c->transform();
+    if (t->ChangeStamp() == c->_poseStamp) continue;
+    c->_poseStamp = t->ChangeStamp();
+    if (t->lossyScale() != c->_shapeScale) {
+      RebuildCollider(c);
+      continue;
+    }
+    if (c->_object)
+      UpdateStandalonePose(c);
+    else if (c->_attached && go != c->_attached->gameObject())
+      c->_attached->_shapeDirty = true;  // moved relative to its body (or with it: harmless)
+  }
+  for (size_t i = 0; i < _bodies.size(); ++i) {
+    Rigidbody* rb = _bodies[i];
+    const GameObject* go = rb->gameObject();
+    if (go->LayerStamp() != rb->_layerStamp) {
+      rb->_layerStamp = go->LayerStamp();
+      rb->_proxy._layer = go->layer();
+      ReAddBody(rb);
+    }
+    if (rb->transform()->ChangeStamp() != rb->_poseStamp) {
+      TeleportBody(rb);
+      if (rb->_shapeDirty && rb->_compound) {
+        // Teleporting the body moved its children too: only a real relative move rebuilds.
+        rb->_shapeDirty = false;
+        btTransform inv = BodyPose(*rb).inverse();
+        for (Collider* c : rb->_colliders)
+          if (c->_childIndex >= 0) {
+            btTransform want = inv * ShapePose(*c, c->LocalCenter());
+            const btTransform& have = rb->_compound->getChildTransform(c->_childIndex);
+            if ((want.getOrigin() - have.getOrigin()).length2() > 1e-10f ||
+                std::abs(want.getRotation().dot(have.getRotation())) < 1 - 1e-6f)
+              rb->_shapeDirty = true;
+          }
+      }
+    }
+    if (rb->_shapeDirty) RebuildBodyShape(rb);
+  }
+  if (Scene* s = SceneOf()) _syncedChanges = s->TransformChanges();
+}
+
+void PhysicsWorld::SyncForQuery() {
+  Scene* s = SceneOf();
+  if (s && s->TransformChanges() != _syncedChanges) SyncTransforms();
+}
+
+void PhysicsWorld::PreStep() {
+  SyncTransforms();
+  for (Rigidbody* rb : _bodies) {
+    if (!rb->_isKinematic || !(rb->_hasMovePosition || rb->_hasMoveRotation)) continue;
+    // Kinematic moves happen during the step, so Bullet derives the velocity that pushes others.
+    Transform* t = rb->transform();
+    glm::vec3 p = rb->_hasMovePosition ? rb->_movePosition : t->position();
+    glm::quat q = rb->_hasMoveRotation ? rb->_moveRotation : t->rotation();
+    rb->_body->setWorldTransform(ToBt(p, q));
+  }
+  BuildPendingJoints();
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (!(dt > 0)) return;
+  if (dt != _lastDt) {
+    _lastDt = dt;
+    for (Rigidbody* rb : _bodies) rb->ApplyDamping();
+  }
+  Clock::time_point t0 = Clock::now();
+  PreStep();
+  Clock::time_point t1 = Clock::now();
+  _state->_world.stepSimulation(dt, 0, dt);
+  Clock::time_point t2 = Clock::now();
+  int active = 0;
+  for (Rigidbody* rb : _bodies) {
+    if (rb->_isKinematic) {
+      if (!(rb->_hasMovePosition || rb->_hasMoveRotation)) continue;
+      rb->_hasMovePosition = rb->_hasMoveRotation = false;
+    } else if (!rb->_body->isActive() || !rb->_body->isInWorld()) {
+      continue;
+    }
+    WriteBack(rb);
+    ++active;
+  }
+  Clock::time_point t3 = Clock::now();
+  ReadContacts();
+  DispatchContacts();
+  if (Scene* s = SceneOf()) _syncedChanges = s->TransformChanges();
+  Clock::time_point t4 = Clock::now();
+  _stats._sync = Seconds(t0, t1);
+  _stats._simulate = Seconds(t1, t2);
+  _stats._writeBack = Seconds(t2, t3);
+  _stats._contacts = Seconds(t3, t4);
+  _stats._activeBodies = active;
+}
+
+// ---------------------------------------------------------------- contacts
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int childIndex) const {
+  auto* p = static_cast<const PhysicsProxy*>(obj->getUserPointer());
+  if (!p) return nullptr;
+  if (p->_collider) return p->_collider;
+  Rigidbody* rb = p->_body;
+  if (!rb) return nullptr;
+  for (Collider* c : rb->_colliders) {
+    if (!c->_shape || c->_isTrigger) continue;
+    if (!rb->_compound || c->_childIndex == childIndex) return c;
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::ReadContacts() {
+  std::vector<ContactRecord>& now = _state->_now;
+  now.clear();
+  btCollisionDispatcher& d = _state->_dispatcher;
+  int n = d.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    const btManifoldPoint& first = m->getContactPoint(0);
+    Collider* c0 = ColliderOf(o0, first.m_index0);
+    Collider* c1 = ColliderOf(o1, first.m_index1);
+    if (!c0 || !c1 || c0 == c1) continue;
+    bool trigger = c0->_isTrigger || c1->_isTrigger;
+    btScalar nearest = BT_LARGE_FLOAT;
+    for (int k = 0; k < points; ++k) nearest = std::min(nearest, m->getContactPoint(k).getDistance());
+    if (trigger ? nearest >= 0 : nearest > kTouchDistance) continue;
+    bool swap = c1->GetInstanceID() < c0->GetInstanceID();
+    ContactRecord& r = now.emplace_back();
+    r._a = swap ? c1 : c0;
+    r._b = swap ? c0 : c1;
+    r._key = (uint64_t(r._a->GetInstanceID()) << 32) | r._b->GetInstanceID();
+    r._trigger = trigger;
+    auto moving = [](const btCollisionObject* o) { return o->isActive() && !o->isStaticOrKinematicObject(); };
+    r._awake = moving(o0) || moving(o1);
+    r._count = std::min(points, 4);
+    for (int k = 0; k < r._count; ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      r._point[k] = (pt.m_positionWorldOnA + pt.m_positionWorldOnB) * btScalar(0.5);
+      r._normal[k] = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
+      r._separation[k] = pt.getDistance();
+    }
+  }
+  std::sort(now.begin(), now.end(), [](const ContactRecord& x, const ContactRecord& y) { return x._key < y._key; });
+  // One record per collider pair.
+  now.erase(std::unique(now.begin(), now.end(), [](const ContactRecord& x, const ContactRecord& y) { return x._key == y._key; }),
+            now.end());
+  _stats._contactPairs = int(now.size());
+}
+
+void PhysicsWorld::NoteDead(const void* p) { _dead.push_back(p); }
+
+bool PhysicsWorld::IsDead(const void* p) const {
+  for (const void* d : _dead)
+    if (d == p) return true;
+  return false;
+}
+
+namespace {
+
+enum class Phase { Enter, Stay, Exit };
+
+// Builds the Collision seen by `self` of a record whose other side is `other`.
+void FillCollision(Collision& out, const ContactRecord& r, bool selfIsA) {
+  Collider* self = selfIsA ? r._a : r._b;
+  Collider* other = selfIsA ? r._b : r._a;
+  out._collider = other;
+  out._rigidbody = other->attachedRigidbody();
+  glm::vec3 vs = self->attachedRigidbody() ? self->attachedRigidbody()->velocity() : glm::vec3(0.0f);
+  glm::vec3 vo = out._rigidbody ? out._rigidbody->velocity() : glm::vec3(0.0f);
+  out._relativeVelocity = vs - vo;
+  out._contactCount = r._count;
+  for (int k = 0; k < r._count; ++k) {
+    ContactPoint& cp = out._contacts[k];
+    cp._point = ToGlm(r._point[k]);
+    cp._normal = ToGlm(selfIsA ? r._normal[k] : -r._normal[k]);
+    cp._separation = float(r._separation[k]);
+    cp._thisCollider = self;
+    cp._otherCollider = other;
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::DispatchContacts() {
+  std::vector<ContactRecord>& now = _state->_now;
+  std::vector<ContactRecord>& prev = _state->_prev;
+  _dispatching = true;
+  _dead.clear();
+
+  auto deliver = [&](const ContactRecord& r, Phase phase) {
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? r._a : r._b;
+      Collider* other = side == 0 ? r._b : r._a;
+      GameObject* targets[2] = {self->gameObject(), nullptr};
+      if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
+      uint8_t bit = r._trigger ? kHookTrigger : kHookCollision;
+      for (GameObject* go : targets) {
+        if (!go || !Listens(go, bit)) continue;
+        Collision col;
+        if (!r._trigger) FillCollision(col, r, side == 0);
+        const auto& comps = go->Components();
+        for (size_t i = 0; i < comps.size(); ++i) {
+          Component* comp = comps[i].get();
+          if (!(comp->HookMask() & bit) || !comp->isActiveAndEnabled()) continue;
+          if (r._trigger) {
+            if (phase == Phase::Enter) comp->OnTriggerEnter(other);
+            else if (phase == Phase::Stay) comp->OnTriggerStay(other);
+            else comp->OnTriggerExit(other);
+          } else {
+            if (phase == Phase::Enter) comp->OnCollisionEnter(col);
+            else if (phase == Phase::Stay) comp->OnCollisionStay(col);
+            else comp->OnCollisionExit(col);
+          }
+          // A handler may have destroyed either side: stop before touching it again.
+          if (!_dead.empty() && (IsDead(r._a) || IsDead(r._b))) return;
+        }
+      }
+    }
+  };
+
+  size_t i = 0, k = 0;
+  while (i < now.size() || k < prev.size()) {
+    if (k >= prev.size() || (i < now.size() && now[i]._key < prev[k]._key)) {
+      if (_dead.empty() || (!IsDead(now[i]._a) && !IsDead(now[i]._b))) deliver(now[i], Phase::Enter);
+      ++i;
+    } else if (i >= now.size() || prev[k]._key < now[i]._key) {
+      if (_dead.empty() || (!IsDead(prev[k]._a) && !IsDead(prev[k]._b))) deliver(prev[k], Phase::Exit);
+      ++k;
+    } else {
+      // Trigger stay fires every step; resting collisions only while something moves.
+      if ((now[i]._trigger || now[i]._awake) && (_dead.empty() || (!IsDead(now[i]._a) && !IsDead(now[i]._b))))
+        deliver(now[i], Phase::Stay);
+      ++i;
+      ++k;
+    }
+  }
+  _dispatching = false;
+  if (!_dead.empty()) {
+    auto deadPair = [this](const ContactRecord& r) { return IsDead(r._a) || IsDead(r._b); };
+    now.erase(std::remove_if(now.begin(), now.end(), deadPair), now.end());
+    _dead.clear();
+  }
+  prev.swap(now);
+  now.clear();
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::QueryAccepts(const Collider* c, uint32_t layerMask, bool hitTriggers) const {
+  if (c->_isTrigger && !hitTriggers) return false;
+  return (layerMask >> c->gameObject()->layer()) & 1u;
+}
+
+namespace {
+
+struct RayCollector : public btCollisionWorld::RayResultCallback {
+  const PhysicsWorld* _world = nullptr;
+  std::function<Collider*(const btCollisionObject*, int)> _colliderOf;
+  std::function<bool(const Collider*)> _accepts;
+  btVector3 _from, _to;
+  float _length = 0;
+  RaycastHit* _hits = nullptr;  // the nearest _size hits, sorted
+  int _size = 0;
+  int _count = 0;
+  std::vector<RaycastHit>* _all = nullptr;  // all-hits mode when set
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto* p = static_cast<const PhysicsProxy*>(obj->getUserPointer());
+    if (!p) return false;
+    return !p->_collider || _accepts(p->_collider);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = _colliderOf(r.m_collisionObject, child);
+    if (!c || !_accepts(c)) return m_closestHitFraction;
+    RaycastHit hit;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hit._point = ToGlm(_from.lerp(_to, r.m_hitFraction));
+    hit._normal = ToGlm(n.safeNormalize());
+    hit._distance = float(r.m_hitFraction) * _length;
+    hit._collider = c;
+    hit._rigidbody = c->attachedRigidbody();
+    if (_all) {
+      _all->push_back(hit);
+      return m_closestHitFraction;
+    }
+    if (_hits) {
+      // Keep the nearest _size hits, sorted.
+      int at = _count;
+      while (at > 0 && _hits[at - 1]._distance > hit._distance) --at;
+      if (at >= _size) return m_closestHitFraction;
+      int last = std::min(_count, _size - 1);
+      for (int j = last; j > at; --j) _hits[j] = _hits[j - 1];
+      _hits[at] = hit;
+      _count = std::min(_count + 1, _size);
+      m_collisionObject = r.m_collisionObject;
+      if (_count == _size) m_closestHitFraction = btScalar(_hits[_size - 1]._distance / _length);
+      return m_closestHitFraction;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+}  // namespace
+
+int PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                          bool hitTriggers, RaycastHit* hits, int size, std::vector<RaycastHit>* all) {
+  float len = glm::length(direction);
+  if (!(len > 1e-12f) || !std::isfinite(len)) {
+    Log::Error("Physics ray cast: direction (" + std::to_string(direction.x) + ", " + std::to_string(direction.y) +
+               ", " + std::to_string(direction.z) + ") has no length");
+    return 0;
+  }
+  if (std::isnan(maxDistance) || maxDistance <= 0) return 0;
+  SyncForQuery();
+  float dist = std::min(maxDistance, kMaxRayLength);
+  glm::vec3 dir = direction / len;
+  RayCollector cb;
+  cb._world = this;
+  cb._colliderOf = [this](const btCollisionObject* o, int child) { return ColliderOf(o, child); };
+  cb._accepts = [this, layerMask, hitTriggers](const Collider* c) { return QueryAccepts(c, layerMask, hitTriggers); };
+  cb._from = ToBt(origin);
+  cb._to = ToBt(origin + dir * dist);
+  cb._length = dist;
+  cb._hits = hits;
+  cb._size = size;
+  cb._all = all;
+  _state->_world.rayTest(cb._from, cb._to, cb);
+  if (all) {
+    std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a._distance < b._distance; });
+    return int(all->size());
+  }
+  return cb._count;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, bool hitTriggers) {
+  return RaycastNonAlloc(origin, direction, &hit, 1, maxDistance, layerMask, hitTriggers) > 0;
+}
+
+int PhysicsWorld::RaycastNonAlloc(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hits, int size,
+                                  float maxDistance, uint32_t layerMask, bool hitTriggers) {
+  if (!hits || size <= 0) return 0;
+  return CastRay(origin, direction, maxDistance, layerMask, hitTriggers, hits, size, nullptr);
+}
+
+int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& hits,
+                             float maxDistance, uint32_t layerMask, bool hitTriggers) {
+  hits.clear();
+  return CastRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, 0, &hits);
+}
+
+int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, const glm::vec3& aabbMin,
+                          const glm::vec3& aabbMax, const glm::vec3* sphereCenter, float sphereRadius,
+                          Collider** results, int size, uint32_t layerMask, bool hitTriggers) {
+  if (!results || size <= 0) return 0;
+  SyncForQuery();
+  std::vector<btCollisionObject*>& cand = _state->_candidates;
+  cand.clear();
+  CandidateCollector cc;
+  cc._out = &cand;
+  _state->_broadphase.aabbTest(ToBt(aabbMin), ToBt(aabbMax), cc);
+  int count = 0;
+  auto test = [&](Collider* c) {
+    if (!c->_shape || !QueryAccepts(c, layerMask, hitTriggers)) return;
+    bool hit = false;
+    int type = c->_shape->getShapeType();
+    if (sphereCenter && (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE)) {
+      glm::vec3 p = c->ClosestPoint(*sphereCenter);
+      hit = glm::dot(p - *sphereCenter, p - *sphereCenter) <= sphereRadius * sphereRadius;
+    } else {
+      btTransform shapePose = ShapePose(*c, c->LocalCenter());
+      if (c->_shape->isConvex()) {
+        btGjkEpaSolver2::sResults r;
+        hit = !btGjkEpaSolver2::Distance(&shape, pose, static_cast<const btConvexShape*>(c->_shape), shapePose,
+                                         btVector3(1, 0, 0), r) ||
+              r.distance <= 0;
+      } else if (c->_shape->isConcave()) {
+        TriangleOverlap tri;
+        tri._query = &shape;
+        tri._queryPose = shapePose.inverse() * pose;
+        btVector3 lo, hi;
+        shape.getAabb(tri._queryPose, lo, hi);
+        static_cast<const btConcaveShape*>(c->_shape)->processAllTriangles(&tri, lo, hi);
+        hit = tri._hit;
+      }
+    }
+    if (hit) results[count++] = c;
+  };
+  for (btCollisionObject* obj : cand) {
+    auto* p = static_cast<const PhysicsProxy*>(obj->getUserPointer());
+    if (!p) continue;
+    if (p->_collider) {
+      test(p->_collider);
+    } else if (p->_body) {
+      for (Collider* c : p->_body->_colliders) {
+        if (c->_isTrigger) continue;  // triggers have their own objects
+        test(c);
+        if (count == size) break;
+      }
+    }
+    if (count == size) break;
+  }
+  return count;
+}
+
+int PhysicsWorld::OverlapSphereNonAlloc(const glm::vec3& center, float radius, Collider** results, int size,
+                                        uint32_t layerMask, bool hitTriggers) {
+  if (!(radius >= 0)) return 0;
+  btSphereShape sphere(std::max(radius, 1e-6f));
+  return Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), center - glm::vec3(radius),
+                 center + glm::vec3(radius), &center, radius, results, size, layerMask, hitTriggers);
+}
+
+int PhysicsWorld::OverlapBoxNonAlloc(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
+                                     Collider** results, int size, uint32_t layerMask, bool hitTriggers) {
+  glm::vec3 h = glm::max(glm::abs(halfExtents), glm::vec3(1e-6f));
+  btBoxShape box(ToBt(h));
+  btTransform pose = ToBt(center, glm::normalize(rotation));
+  btVector3 lo, hi;
+  box.getAabb(pose, lo, hi);
+  return Overlap(box, pose, ToGlm(lo), ToGlm(hi), nullptr, 0, results, size, layerMask, hitTriggers);
+}
+
+}  // namespace engine
