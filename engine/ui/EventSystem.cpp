@@ -58,8 +58,11 @@ const PointerEventData* EventSystem::Pointer(int pointerId) const {
   return it == _pointers.end() ? nullptr : &it->second;
 }
 
-void EventSystem::Process(const std::vector<Canvas*>& canvasesTopFirst) {
+void EventSystem::SetCanvases(const std::vector<Canvas*>& canvasesTopFirst) {
   _canvases.assign(canvasesTopFirst.begin(), canvasesTopFirst.end());
+}
+
+void EventSystem::Process() {
   std::vector<Sample> batch;
   batch.swap(_queue);
   for (const Sample& s : batch) {

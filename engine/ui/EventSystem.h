@@ -28,8 +28,10 @@ public:
 
   // Pointer input, handled at the next Process (the UI module runs it before Update).
   void QueuePointer(int pointerId, glm::vec2 px, Phase phase);
-  // Handles the queued pointer samples against the canvases (top-most first).
-  void Process(const std::vector<Canvas*>& canvasesTopFirst);
+  // The canvases pointers are tested against, top-most first (the UI module sets them after layout).
+  void SetCanvases(const std::vector<Canvas*>& canvasesTopFirst);
+  // Handles the queued pointer samples.
+  void Process();
 
   // True when the pointer's last position is over a UI graphic that blocks raycasts.
   bool IsPointerOverGameObject(int pointerId) const;
@@ -58,7 +60,7 @@ private:
 
   std::vector<Sample> _queue;                               // samples since the last Process
   std::map<int, PointerEventData> _pointers;                // by pointer id
-  std::vector<Ref<Canvas>> _canvases;                       // top-most first, from the last Process
+  std::vector<Ref<Canvas>> _canvases;                       // top-most first, from the last layout
   std::function<GameObject*(glm::vec2)> _worldRaycaster;    // null: no world events
   std::map<int, Ref<GameObject>> _clickObjects;             // pointer id -> object whose click handler took the press
   float _dragThreshold = 10;                                // px before a press becomes a drag

@@ -48,13 +48,16 @@ std::vector<Canvas*> UiModule::CanvasesTopFirst() const {
 }
 
 void UiModule::LayoutAll() {
-  for (Canvas* c : CanvasesTopFirst()) c->Layout(_screen);
+  std::vector<Canvas*> canvases = CanvasesTopFirst();
+  for (Canvas* c : canvases) c->Layout(_screen);
+  _events.SetCanvases(canvases);
 }
 
 const UiDrawList& UiModule::BuildDrawList() {
   _drawList.Clear();
   std::vector<Canvas*> canvases = CanvasesTopFirst();
   for (Canvas* c : canvases) c->Layout(_screen);
+  _events.SetCanvases(canvases);
   if (_worldToScreen)
     for (const Ref<WorldText>& r : _worldTexts)
       if (WorldText* t = r.Get(); t && t->isActiveAndEnabled()) {
@@ -67,7 +70,7 @@ const UiDrawList& UiModule::BuildDrawList() {
 
 void UiModule::BeforeUpdate() {
   LayoutAll();
-  _events.Process(CanvasesTopFirst());
+  _events.Process();
 }
 
 void UiModule::Render() {
