@@ -5,13 +5,15 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/rig/FreeLookRig.h"
 #include "game/data/PlayerData.h"
 #include "game/level/LevelService.h"
 
 void CameraController::Reflect(engine::TypeBuilder<CameraController>& t) {
   t.Field<&CameraController::_isShowSpecialViewTip>("_isShowSpecialViewTip")
       .Field<&CameraController::_speedMove>("_speedMove")
-      .Field<&CameraController::_speedRotate>("_speedRotate");
+      .Field<&CameraController::_speedRotate>("_speedRotate")
+      .Field<&CameraController::_freeLookRig>("_freeLookRig");
 }
 
 void CameraController::Awake() {
@@ -19,6 +21,7 @@ void CameraController::Awake() {
   _Camera = gameObject()->GetComponentInChildren<engine::Camera>(true);
   _originalPos = transform()->position();
   _originalEuler = transform()->localEulerAngles();
+  if (!_freeLookRig) _freeLookRig = gameObject()->GetComponentInChildren<engine::FreeLookRig>(true);
 }
 
 void CameraController::OnDestroy() {
@@ -27,15 +30,26 @@ void CameraController::OnDestroy() {
 
 void CameraController::UpdateCamRig(const CamRig& camRig) {
   _camRig = camRig;
-  PushToRig();
+  if (engine::FreeLookRig* rig = _freeLookRig.Get()) {
+    rig->SetOrbit(engine::FreeLookRig::kTop, camRig.TopHeight, camRig.TopRadius);
+    rig->SetOrbit(engine::FreeLookRig::kMiddle, camRig.MiddleHeight, camRig.MiddleRadius);
+    rig->SetOrbit(engine::FreeLookRig::kBottom, camRig.BottomHeight, camRig.BottomRadius);
+  }
 }
 
 void CameraController::SetCameraFollow(engine::GameObject* target) {
   _follow = target;
-  PushToRig();
+  if (engine::FreeLookRig* rig = _freeLookRig.Get()) {
+    rig->SetFollow(target ? target->transform() : nullptr);
+    rig->SetLookAt(target ? target->transform() : nullptr);
+    rig->SnapToTarget();
+  }
 }
 
-void CameraController::RotateSelf() { _xInput = _speedRotate; }
+void CameraController::RotateSelf() {
+  _xInput = _speedRotate;
+  PushToRig();
+}
 
 void CameraController::ReSetCamera() {
   transform()->SetPosition(_originalPos);
@@ -75,4 +89,9 @@ void CameraController::GuideCount() {
   }
 }
 
-void CameraController::PushToRig() {}
+void CameraController::PushToRig() {
+  if (engine::FreeLookRig* rig = _freeLookRig.Get()) {
+    rig->SetXAxisValue(_xInput);
+    rig->SetYAxisValue(_yInput);
+  }
+}

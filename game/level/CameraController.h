@@ -8,7 +8,8 @@
 
 namespace engine {
 class Camera;
-}
+class FreeLookRig;
+}  // namespace engine
 
 // The player's view on the orbital follow rig: per-level orbits, follows the building, turns
 // by itself before a level starts and with the player's drag during play.
@@ -40,6 +41,7 @@ public:
   glm::vec3 _originalEuler{0.0f};        // degrees, local rotation at creation
   float _guideMoveTime = 0;              // s of drag counted for guide step 1
   bool _guideStep1Over = false;
+  engine::Ref<engine::FreeLookRig> _freeLookRig;  // the orbital follow rig (found below when not authored)
 
   static constexpr float kCoast = 0.3f;  // share of the way to 0 the inputs move per frame
 

@@ -777,7 +777,10 @@ ordered_json BuildingGenerator::WorldJson(const json& world, int index) const {
                      {"children", parts}});
   }
   children.push_back({{"name", "Props"}, {"children", props}});
-  ordered_json sky = {{"type", "WorldSky"}, {"_skyColor", world["sky"]}};
+  ordered_json sky = {{"type", "RenderSettings"},
+                      {"ambientColor", world["ambient"]},
+                      {"skyTopColor", world["skyTop"]},
+                      {"skyHorizonColor", world["skyHorizon"]}};
   return {{"name", "World_" + std::to_string(index)}, {"components", ordered_json::array({sky})}, {"children", children}};
 }
 
