@@ -52,6 +52,33 @@ bool IsSpaceAt(std::string_view s, size_t i, size_t& len) {
 
 }  // namespace
 
+std::vector<std::string_view> CSVText::SplitTableLineViews(std::string_view text) {
+  auto split = [&](char sep) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    while (true) {
+      size_t end = text.find(sep, start);
+      out.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+      if (end == std::string_view::npos) return out;
+      start = end + 1;
+    }
+  };
+  std::vector<std::string_view> lines = split('\r');
+  if (lines.size() <= 1) lines = split('\n');
+  return lines;
+}
+
+void CSVText::SplitCellsInto(std::string_view line, std::vector<std::string>& cells) {
+  cells.clear();
+  size_t start = 0;
+  while (true) {
+    size_t end = line.find(',', start);
+    cells.emplace_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
 std::vector<std::string> CSVText::SplitTableLines(std::string_view text) {
   std::vector<std::string> lines = SplitAt(text, '\r');
   if (lines.size() <= 1) lines = SplitAt(text, '\n');
@@ -75,7 +102,7 @@ std::vector<std::string> CSVText::ReadLines(std::string_view text) {
 
 std::vector<std::string> CSVText::SplitCells(std::string_view line) { return SplitAt(line, ','); }
 
-std::string CSVText::Trim(std::string_view text) {
+std::string_view CSVText::TrimView(std::string_view text) {
   size_t b = 0, len = 0;
   while (b < text.size() && IsSpaceAt(text, b, len)) b += len;
   size_t e = text.size();
@@ -86,12 +113,16 @@ std::string CSVText::Trim(std::string_view text) {
     if (!IsSpaceAt(text, p, len) || p + len != e) break;
     e = p;
   }
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
 
-bool CSVText::IsId(std::string_view text) {
-  std::string t = Trim(text);
+bool CSVText::IsId(std::string_view t) {
+  // Trimming cannot add or remove an ideograph, so the untrimmed text is scanned.
   for (size_t i = 0; i < t.size();) {
+    if (static_cast<unsigned char>(t[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     char32_t cp = NextCodePoint(t, i);
     if (cp >= 0x4E00 && cp <= 0x9FA5) return false;
   }

@@ -52,12 +52,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-void SyncFolder(const fs::path& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);  // makes the rename itself durable; failure only weakens durability
-  ::close(fd);
-}
 
 }  // namespace
 
@@ -79,13 +73,12 @@ bool FileTool::WriteAtomic(const std::string& fullPath, const char* data, size_t
     engine::Log::Error("FileTool: cannot write \"" + fullPath + "\": " + std::strerror(errno));
     return false;
   }
-  bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+  // Data on disk before the rename: after a power cut the name holds the old or the new text.
+  bool ok = WriteAll(fd, data, size) && ::fdatasync(fd) == 0;
   int err = errno;
   ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(tmp.c_str(), fullPath.c_str()) == 0) {
-    SyncFolder(target.parent_path());
-    return true;
-  }
+  // The folder is not synced: losing the rename in a power cut only brings back the old file.
+  if (ok && ::rename(tmp.c_str(), fullPath.c_str()) == 0) return true;
   if (!ok) errno = err;
   engine::Log::Error("FileTool: cannot write \"" + fullPath + "\": " + std::strerror(errno));
   ::unlink(tmp.c_str());
@@ -198,7 +191,9 @@ bool FileTool::CopyFolder(const std::string& from, const std::string& to) {
 std::string FileTool::SetAside(const std::string& fileName, bool copy) {
   std::error_code ec;
   for (int i = 0; i < 1000; ++i) {
-    std::string name = fileName + (i == 0 ? "" : "." + std::to_string(i)) + ".corrupt";
+    std::string name = fileName;
+    if (i > 0) name.append(".").append(std::to_string(i));
+    name.append(".corrupt");
     if (fs::exists(FullPath(name), ec)) continue;
     if (copy)
       fs::copy_file(FullPath(fileName), FullPath(name), ec);

@@ -88,22 +88,33 @@ public:
 
 private:
   void Build(std::string_view text) {
-    std::vector<std::string> lines = CSVText::SplitTableLines(text);
-    levelArray.reserve(lines.size());
-    for (const std::string& line : lines) levelArray.push_back(CSVText::SplitCells(line));
+    std::vector<std::string_view> lines = CSVText::SplitTableLineViews(text);
+    levelArray.resize(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) CSVText::SplitCellsInto(lines[i], levelArray[i]);
     const std::vector<std::string>& header = levelArray[0];
     DataRow = int(lines.size()) - 1;
     DataTable.reserve(size_t(DataRow) * header.size());
-    std::unordered_set<std::string> seen;
+    idList.reserve(size_t(DataRow));
+    // Repeated ids of one-column tables (others show as a present first cell key).
+    std::unordered_set<std::string_view> seen;  // views into levelArray, which no longer moves
+    std::string key;
     for (size_t i = 1; i < levelArray.size(); ++i) {
-      const std::vector<std::string>& row = levelArray[i];
+      std::vector<std::string>& row = levelArray[i];
       const std::string& first = row[0];
       if (first == "\n" || first.empty() || !CSVText::IsId(first)) {
         --DataRow;
         continue;
       }
-      std::string id = CSVText::Trim(first);
-      if (!seen.insert(id).second) {
+      std::string_view idView = CSVText::TrimView(first);
+      std::string id(idView);
+      bool repeated = false;
+      if (header.size() < 2 || row.size() < 2) {
+        repeated = !seen.insert(idView).second;
+      } else {
+        key.assign(header[1]).append("_").append(id);
+        repeated = !DataTable.try_emplace(key, row[1]).second;
+      }
+      if (repeated) {
         engine::Log::Error("CSV table \"" + _fileName + "\": row id \"" + id + "\" is repeated; the first row is kept");
         --DataRow;
         continue;
@@ -111,7 +122,10 @@ private:
       if (row.size() < header.size())
         engine::Log::Error("CSV table \"" + _fileName + "\": row \"" + id + "\" has " + std::to_string(row.size()) +
                            " cells, the header " + std::to_string(header.size()) + "; the missing cells read empty");
-      for (size_t j = 1; j < header.size() && j < row.size(); ++j) DataTable.emplace(header[j] + "_" + id, row[j]);
+      for (size_t j = 2; j < header.size() && j < row.size(); ++j) {
+        key.assign(header[j]).append("_").append(id);
+        DataTable.try_emplace(key, row[j]);
+      }
       idList.push_back(std::move(id));
     }
   }
