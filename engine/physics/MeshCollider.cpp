@@ -94,6 +94,7 @@ btCollisionShape* MeshCollider::CreateShape(const glm::vec3& scale) const {
     for (const glm::vec3& v : m._vertices) points.push_back(ToBt(v * scale));
     auto* shape = new btConvexHullShape(&points[0].x(), int(points.size()), sizeof(btVector3));
     shape->setMargin(kHullMargin);
+    shape->recalcLocalAabb();  // the cached box still holds the default margin
     return shape;
   }
   std::vector<int> indices;

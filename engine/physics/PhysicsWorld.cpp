@@ -71,7 +71,7 @@ struct TriangleOverlap : public btTriangleCallback {
     tri.setMargin(0);
     btGjkEpaSolver2::sResults r;
     if (!btGjkEpaSolver2::Distance(_query, _queryPose, &tri, btTransform::getIdentity(), btVector3(1, 0, 0), r) ||
-        r.distance <= 0)
+        r.distance <= _query->getMargin())
       _hit = true;
   }
 };
@@ -1004,10 +1004,11 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, c
     } else {
       btTransform shapePose = ShapePose(*c, c->LocalCenter());
       if (c->_shape->isConvex()) {
+        // Bullet's GJK measures between the shapes' cores; the margins are the rest of them.
+        auto* other = static_cast<const btConvexShape*>(c->_shape);
         btGjkEpaSolver2::sResults r;
-        hit = !btGjkEpaSolver2::Distance(&shape, pose, static_cast<const btConvexShape*>(c->_shape), shapePose,
-                                         btVector3(1, 0, 0), r) ||
-              r.distance <= 0;
+        hit = !btGjkEpaSolver2::Distance(&shape, pose, other, shapePose, btVector3(1, 0, 0), r) ||
+              r.distance <= shape.getMargin() + other->getMargin();
       } else if (c->_shape->isConcave()) {
         TriangleOverlap tri;
         tri._query = &shape;

@@ -1,0 +1,147 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Layers.h"
+
+using namespace engine;
+
+namespace {
+const int kChunk = 8, kHuman = 9;
+}
+
+TEST_F(PhysicsTest, OverlapsReturnAtMostTheBufferSize) {
+  // 21 boxes on "Chunk" within reach of both queries, 5 on "Human", one chunk out of reach.
+  for (int i = 0; i < 21; ++i) {
+    float a = float(i) / 21 * 6.2831853f;
+    Box("Chunk", {std::cos(a) * 2, 0, std::sin(a) * 2}, {0.3f, 0.3f, 0.3f}, false, kChunk);
+  }
+  for (int i = 0; i < 5; ++i) Box("Human", {0, 0.5f * float(i) - 1, 0}, {0.2f, 0.2f, 0.2f}, false, kHuman);
+  Box("Far", {5, 0, 0}, {0.3f, 0.3f, 0.3f}, false, kChunk);
+
+  struct Case {
+    int size;
+    uint32_t mask;
+    int expected;
+  };
+  const uint32_t chunk = 1u << kChunk, human = 1u << kHuman;
+  const Case cases[] = {{20, chunk, 20}, {30, chunk, 21}, {30, human, 5}, {30, chunk | human, 26}, {0, chunk, 0}, {1, human, 1}};
+  Collider* buf[32];
+  for (const Case& c : cases) {
+    std::fill(std::begin(buf), std::end(buf), nullptr);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 2.1f, buf, c.size, c.mask), c.expected) << c.size << " " << c.mask;
+    for (int i = 0; i < c.expected; ++i) EXPECT_TRUE((c.mask >> buf[i]->gameObject()->layer()) & 1u);
+    EXPECT_EQ(buf[c.expected], nullptr) << "nothing written past the count";
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {2.1f, 2.1f, 2.1f}, glm::quat(1, 0, 0, 0), buf, c.size, c.mask),
+              c.expected);
+  }
+}
+
+TEST_F(PhysicsTest, OverlapsTestTheShapesNotJustTheirBoxes) {
+  // A box turned 45° about y: its corners reach x = ±0.707 and so does its bounding box, but
+  // its faces are only 0.5 from the centre along the diagonals.
+  GameObject* go = Box("Turned", {0, 0, 0}, {1, 1, 1}, false);
+  go->transform()->SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform()->SetPosition({10, 0, 0});
+  ball->AddComponent<SphereCollider>()->SetRadius(1);
+  struct Case {
+    glm::vec3 center;
+    float radius;
+    int expected;
+  };
+  const Case spheres[] = {{{0.8f, 0, 0}, 0.15f, 1}, {{0.6f, 0, 0.6f}, 0.1f, 0}, {{0.35f, 0, 0.35f}, 0.1f, 1},
+                          {{11.5f, 0, 0}, 0.45f, 0}, {{11.5f, 0, 0}, 0.55f, 1}};
+  Collider* buf[4];
+  for (const Case& c : spheres)
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(c.center, c.radius, buf, 4), c.expected) << c.center.x << " " << c.center.z;
+  const Case boxes[] = {{{0.6f, 0, 0.6f}, 0.1f, 0}, {{0.45f, 0, 0.45f}, 0.1f, 1}, {{11.2f, 0, 0}, 0.15f, 0},
+                        {{10.9f, 0, 0}, 0.15f, 1}};
+  for (const Case& c : boxes)
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc(c.center, glm::vec3(c.radius), glm::quat(1, 0, 0, 0), buf, 4), c.expected)
+        << c.center.x << " " << c.center.z;
+}
+
+TEST_F(PhysicsTest, RaysHonourMasksTriggersAndBuffers) {
+  // Along +z: a trigger at 2, a chunk at 4, a human at 6, a chunk at 8 (all 1 m boxes).
+  GameObject* trig = Box("Trigger", {0, 0, 2}, {1, 1, 1}, false);
+  trig->GetComponent<BoxCollider>()->SetTrigger(true);
+  Box("Chunk4", {0, 0, 4}, {1, 1, 1}, false, kChunk);
+  Box("Human6", {0, 0, 6}, {1, 1, 1}, false, kHuman);
+  Box("Chunk8", {0, 0, 8}, {1, 1, 1}, false, kChunk);
+  struct Case {
+    uint32_t mask;
+    bool triggers;
+    float maxDistance;
+    const char* nearest;  // null = no hit
+    float distance;
+  };
+  const Case cases[] = {{Physics::kAllLayers, true, 100, "Trigger", 1.5f},
+                        {Physics::kAllLayers, false, 100, "Chunk4", 3.5f},
+                        {1u << kHuman, true, 100, "Human6", 5.5f},
+                        {1u << kChunk, false, 3.4f, nullptr, 0},
+                        {0, true, 100, nullptr, 0}};
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    bool any = Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit, c.maxDistance, c.mask, c.triggers);
+    ASSERT_EQ(any, c.nearest != nullptr) << c.mask;
+    if (!any) continue;
+    EXPECT_EQ(hit.collider()->gameObject()->name(), c.nearest);
+    EXPECT_NEAR(hit.distance(), c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point().z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal().z, -1, 1e-3f);
+  }
+  RaycastHit two[2];
+  ASSERT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, two, 2, 100, Physics::kAllLayers, false), 2);
+  EXPECT_EQ(two[0].collider()->gameObject()->name(), "Chunk4");
+  EXPECT_EQ(two[1].collider()->gameObject()->name(), "Human6");
+  std::vector<RaycastHit> all;
+  ASSERT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, all, 100, 1u << kChunk), 2);
+  EXPECT_EQ(all[0].collider()->gameObject()->name(), "Chunk4");
+  EXPECT_EQ(all[1].collider()->gameObject()->name(), "Chunk8");
+  EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, all), 4);
+}
+
+TEST_F(PhysicsTest, QueriesSeeStaticCollidersMovedThisFrame) {
+  GameObject* go = Box("Gate", {0, 0, 5}, {1, 1, 1}, false);
+  Steps(1);
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+  go->transform()->SetPosition({3, 0, 5});  // no step in between
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+  EXPECT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}));
+  go->transform()->SetLocalScale({8, 1, 1});  // now 8 m wide: reaches x = -1
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+  // A layer set this frame is seen by masks at once.
+  go->SetLayer(kChunk);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << kHuman));
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << kChunk));
+}
+
+TEST_F(PhysicsTest, IgnoredLayerPairsPassThroughEachOther) {
+  struct Case {
+    bool ignore;
+    bool landsOnGround;
+  };
+  for (const Case& c : {Case{false, true}, Case{true, false}}) {
+    Physics::IgnoreLayerCollision(kChunk, 14, c.ignore);
+    EXPECT_EQ(Physics::GetIgnoreLayerCollision(14, kChunk), c.ignore);
+    GameObject* ground = Ground(14);
+    GameObject* box = Box("Box", {0, 2, 0}, {1, 1, 1}, true, kChunk);
+    Steps(100);
+    EXPECT_EQ(box->transform()->position().y > 0.4f, c.landsOnGround) << box->transform()->position().y;
+    DestroyImmediate(box);
+    DestroyImmediate(ground);
+  }
+}
+
+TEST_F(PhysicsTest, LayerChangeRefiltersTheBody) {
+  Physics::IgnoreLayerCollision(kChunk, 14, true);
+  Ground(14);
+  GameObject* box = Box("Box", {0, 2, 0}, {1, 1, 1}, true, 0);
+  Steps(100);
+  EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.03f);
+  box->SetLayer(kChunk);
+  Steps(50);
+  EXPECT_LT(box->transform()->position().y, -1.0f);
+}
