@@ -1,10 +1,209 @@
+// rubble: command-line options, engine and module set-up, scene loading and the main loop.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/anim/AnimationModule.h"
+#include "engine/anim/RegisterAnimTypes.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/rig/RegisterRigTypes.h"
+#include "engine/ui/UiGlRenderer.h"
+#include "engine/ui/UiModule.h"
+#include "engine/ui/UiTypes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+struct Options {
+  bool _headless = false;        // null renderer and null audio
+  int _frames = -1;              // frames to run; -1 = until quit
+  std::string _screenshot;       // PNG written at frame _frames (default 30), offscreen
+  int _width = 540;              // px
+  int _height = 960;             // px
+  std::string _dataDir;          // empty = the platform's data folder
+  uint64_t _seed = 1;
+  std::string _scene;            // scene resource; empty = the game's scene list
+  int _autoplay = -1;            // levels for the bot; -1 = a person plays
+};
+
+const char* kUsage =
+    "usage: rubble [--headless] [--frames N] [--screenshot out.png] [--window WxH]\n"
+    "              [--data-dir DIR] [--seed S] [--scene PATH] [--autoplay N]\n";
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+  try {
+    size_t used = 0;
+    long long v = std::stoll(s, &used);
+    if (used != s.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// False (logged) on a bad option; the caller exits with status 2.
+bool ParseOptions(int argc, char** argv, Options& o) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        Log::Error("option " + a + " needs a value");
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--headless") {
+      o._headless = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 1LL << 40, n)) return Log::Error("--frames: expected a positive whole number, got \"" + v + "\""), false;
+      o._frames = int(std::min<long long>(n, 1 << 30));
+    } else if (a == "--screenshot") {
+      if (!value(o._screenshot)) return false;
+    } else if (a == "--window") {
+      if (!value(v)) return false;
+      size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, w) || !ParseInt(v.substr(x + 1), 16, 8192, h))
+        return Log::Error("--window: expected WIDTHxHEIGHT in pixels (16..8192), got \"" + v + "\""), false;
+      o._width = int(w);
+      o._height = int(h);
+    } else if (a == "--data-dir") {
+      if (!value(o._dataDir)) return false;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 0, (1LL << 62), n)) return Log::Error("--seed: expected a whole number, got \"" + v + "\""), false;
+      o._seed = uint64_t(n);
+    } else if (a == "--scene") {
+      if (!value(o._scene)) return false;
+    } else if (a == "--autoplay") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 1, 1 << 20, n)) return Log::Error("--autoplay: expected a number of levels, got \"" + v + "\""), false;
+      o._autoplay = int(n);
+    } else if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else {
+      Log::Error("unknown option \"" + a + "\"");
+      std::fputs(kUsage, stderr);
+      return false;
+    }
+  }
+  if (!o._screenshot.empty() && o._frames < 0) o._frames = 30;
+  return true;
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "rubble").string();
+  if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/rubble").string();
+  return (fs::temp_directory_path() / "rubble").string();
+}
+
+// The engine's modules in frame order: input polls first, physics steps in the fixed
+// steps, rendering draws the cameras, the UI draws over them, audio runs last.
+engine::RenderModule* InstallModules(engine::Engine& e, const Options& o, engine::UiModule*& uiOut) {
+  engine::RegisterRenderTypes();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterAnimTypes();
+  engine::RegisterRigTypes();
+  engine::RegisterAudioTypes();
+  engine::RegisterUiTypes();
+
+  bool nullRender = o._headless && o._screenshot.empty();
+  e.AddModule(std::make_unique<engine::InputModule>(
+      nullRender ? nullptr : std::make_unique<engine::SdlInputSource>()));
+  e.AddModule(std::make_unique<engine::PhysicsWorld>());
+  e.AddModule(std::make_unique<engine::AnimationModule>());
+
+  engine::RenderConfig rc;
+  rc._width = o._width;
+  rc._height = o._height;
+  rc._offscreen = !o._screenshot.empty();
+  auto* render = e.AddModule(std::make_unique<engine::RenderModule>(rc, nullRender));
+
+  auto* ui = uiOut = e.AddModule(std::make_unique<engine::UiModule>());
+  if (!render->IsNull()) ui->SetRenderer(std::make_unique<engine::UiGlRenderer>());
+  ui->SetWorldToScreen([](const glm::vec3& world, glm::vec2& px) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    glm::vec3 s = cam->WorldToScreenPoint(world);
+    px = {s.x, s.y};
+    return s.z > 0;
+  });
+
+  e.AddModule(std::make_unique<engine::AudioModule>(o._headless));
+  return render;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  engine::Engine e;
-  for (int i = 0; i < 3; ++i) e.Tick(1.0f / 60);
-  std::printf("ok\n");
+  Options o;
+  if (!ParseOptions(argc, argv, o)) return 2;
+  if (o._headless && !o._screenshot.empty())
+    Log::Warning("--screenshot renders with offscreen GL; --headless keeps only the null audio");
+
+  std::string dataDir = o._dataDir.empty() ? DefaultDataDir() : o._dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) Log::Error("data folder \"" + dataDir + "\" cannot be made: " + ec.message());
+  else Log::SetFile((fs::path(dataDir) / "rubble.log").string());
+
+  engine::EngineConfig config;
+  config._dataDir = dataDir;
+  config._seed = o._seed;
+  config._headless = o._headless;
+  engine::Engine e(config);
+  engine::UiModule* ui = nullptr;
+  engine::RenderModule* render = InstallModules(e, o, ui);
+
+  // Game start-up (services, the game's scene list) is wired here; until then the demo.
+  bool gameLoaded = false;
+  if (o._autoplay > 0) {
+    Log::Error("--autoplay: the autoplay bot is not part of this build");
+    return 2;
+  }
+  e.SetSceneList({o._scene.empty() ? std::string("Demo/Demo") : o._scene});
+  e.LoadScene(0, true);
+
+  // Screenshots and headless runs step a fixed 1/60 s so they repeat exactly.
+  bool fixedSteps = o._headless || !o._screenshot.empty();
+  auto last = std::chrono::steady_clock::now();
+  for (int frame = 1; !e.QuitRequested() && (o._frames < 0 || frame <= o._frames); ++frame) {
+    if (!o._screenshot.empty() && frame == o._frames) render->RequestCapture(o._screenshot);
+    float dt = 1.0f / 60.0f;
+    if (!fixedSteps) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    e.Tick(dt);
+    if (!gameLoaded && engine::Input::GetKeyDown(engine::KeyCode::Escape)) e.RequestQuit();
+  }
+  // The UI's GL objects go while the renderer's context still exists.
+  ui->SetRenderer(nullptr);
+  if (!o._screenshot.empty() && render->LastCapture().Empty()) return 1;
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelBuffer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -730,7 +730,7 @@ void GlBackend::DrawQuads(const QuadTexture& tex, const QuadVertex* vertices, si
   glDisable(GL_SCISSOR_TEST);
 }
 
-bool GlBackend::ReadPixels(Image& out) {
+bool GlBackend::ReadPixels(PixelBuffer& out) {
   State& s = *_s;
   int w = s._screenW, h = s._screenH;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -24,7 +24,7 @@ public:
   void BeginOverlay(int width, int height) override;
   void DrawQuads(const QuadTexture& texture, const QuadVertex* vertices, size_t vertexCount, const uint32_t* indices,
                  size_t indexCount, const ClipRect& clip) override;
-  bool ReadPixels(Image& out) override;
+  bool ReadPixels(PixelBuffer& out) override;
   void Present() override;
   int DrawCalls() const override;
   // GL ES context (shaders use the "#version 300 es" line).

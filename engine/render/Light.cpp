@@ -10,7 +10,7 @@ std::vector<Light*>& Registry() {
 }  // namespace
 
 void Light::Reflect(TypeBuilder<Light>& t) {
-  t.Enum<&Light::_type>("type", {{"Directional", 0}, {"Point", 1}, {"Spot", 2}});
+  t.Enum<&Light::_type>("lightType", {{"Directional", 0}, {"Point", 1}, {"Spot", 2}});
   t.Field<&Light::_color>("color");
   t.Field<&Light::_intensity>("intensity");
   t.Field<&Light::_shadows>("shadows");

@@ -11,7 +11,8 @@ enum class LightType { Directional = 0, Point = 1, Spot = 2 };
 
 // A light source. The renderer uses the brightest enabled directional light as the sun:
 // it shines along the object's forward axis. Other types are accepted and not drawn.
-// Template fields: "type" ("Directional"), "color", "intensity", "shadows" (bool).
+// Template fields: "lightType" ("Directional", the default; "type" names the component),
+// "color", "intensity", "shadows" (bool).
 class Light : public Component {
 public:
   static void Reflect(TypeBuilder<Light>& t);

@@ -18,7 +18,7 @@ public:
   void DrawQuads(const QuadTexture&, const QuadVertex*, size_t, const uint32_t*, size_t n, const ClipRect&) override {
     _drawCalls += n > 0;
   }
-  bool ReadPixels(Image&) override { return false; }
+  bool ReadPixels(PixelBuffer&) override { return false; }
   void Present() override {}
   int DrawCalls() const override { return _drawCalls; }
 

@@ -16,7 +16,7 @@ class Material;
 class Mesh;
 class RenderTexture;
 class Texture;
-struct Image;
+struct PixelBuffer;
 
 // How the renderer is started.
 struct RenderConfig {
@@ -77,7 +77,7 @@ public:
   virtual void DrawQuads(const QuadTexture& texture, const QuadVertex* vertices, size_t vertexCount,
                          const uint32_t* indices, size_t indexCount, const ClipRect& clip) = 0;
   // The finished screen image of this frame (call before Present); false when there is none.
-  virtual bool ReadPixels(Image& out) = 0;
+  virtual bool ReadPixels(PixelBuffer& out) = 0;
   virtual void Present() = 0;
   // Draw calls issued since BeginFrame.
   virtual int DrawCalls() const = 0;

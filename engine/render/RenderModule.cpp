@@ -88,6 +88,7 @@ void RenderModule::Poll() {
 
 void RenderModule::Render() {
   RenderBackend& b = *_backend;
+  if (_framePending) FinishFrame();
   b.BeginFrame();
   int w = 1, h = 1;
   b.DrawableSize(w, h);
@@ -117,6 +118,19 @@ void RenderModule::Render() {
   RenderContext ctx(b, w, h);
   for (size_t i = 0; i < _overlays.size(); ++i) _overlays[i]._pass(ctx);
 
+  _stats._drawCalls = b.DrawCalls();
+  _framePending = true;
+}
+
+void RenderModule::AudioStep() {
+  // Modules that draw in their own Render hook (the UI) come after this one, so the frame
+  // is read back and shown once every Render hook has run.
+  if (_framePending) FinishFrame();
+}
+
+void RenderModule::FinishFrame() {
+  RenderBackend& b = *_backend;
+  _framePending = false;
   if (_captureNext) {
     _captureNext = false;
     if (!b.ReadPixels(_capture)) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/EngineModule.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelBuffer.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -24,8 +24,9 @@ struct RenderStats {
 };
 
 // The rendering module: in Render() every enabled camera draws in increasing depth order
-// (its target texture or the screen), then the overlay passes (the UI) draw in screen space,
-// then the frame is shown. Opaque draws are batched by material and mesh; transparent ones
+// (its target texture or the screen), then the overlay passes (the UI) draw in screen space.
+// The frame is shown after every module's Render hook ran (in AudioStep), so a module added
+// later may also draw on top with GL in its own Render hook. Opaque draws are batched by material and mesh; transparent ones
 // follow, far to near. The screen size is published through Screen.
 class RenderModule : public EngineModule {
 public:
@@ -47,10 +48,13 @@ public:
   // Keeps the next rendered frame's screen image (LastCapture); with a path, also writes it
   // there as PNG.
   void RequestCapture(std::string pngPath = {});
-  const Image& LastCapture() const { return _capture; }
+  const PixelBuffer& LastCapture() const { return _capture; }
 
   void Poll() override;
   void Render() override;
+  void AudioStep() override;
+  // Reads back (when asked) and shows the frame drawn by Render; AudioStep calls it.
+  void FinishFrame();
 
 private:
   void DrawCamera(Camera& camera);
@@ -71,9 +75,10 @@ private:
   std::unique_ptr<RenderBackend> _backend;
   std::vector<Overlay> _overlays;
   int _nextOverlayId = 1;
+  bool _framePending = false;       // drawn but not yet shown
   bool _captureNext = false;        // read the next frame back
   std::string _capturePath;         // and save it here
-  Image _capture;                   // the last frame read back
+  PixelBuffer _capture;                   // the last frame read back
   RenderStats _stats;
   std::shared_ptr<Material> _defaultMaterial;          // for renderers without one
   std::shared_ptr<Material> _defaultParticleMaterial;  // additive soft spot

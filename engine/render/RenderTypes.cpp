@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TypeInfo.h"
 #include "engine/core/Log.h"
+#include "engine/render/AutoRotate.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -39,6 +40,7 @@ void RegisterRenderTypes() {
   ComponentRegistry::Register<Light>("Light");
   ComponentRegistry::Register<RenderSettings>("RenderSettings");
   ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+  ComponentRegistry::Register<AutoRotate>("AutoRotate");
 
   AssetLoader mesh;
   mesh._extensions = {".obj"};

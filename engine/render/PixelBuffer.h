@@ -9,7 +9,7 @@ namespace engine {
 
 // An RGBA8 picture on the CPU: a screenshot or pixels read back from a frame.
 // Rows run top to bottom, as in image files.
-struct Image {
+struct PixelBuffer {
   int _width = 0;               // px
   int _height = 0;              // px
   std::vector<uint8_t> _rgba;   // _width * _height * 4 bytes

@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/PixelBuffer.h"
 
 // Private copy of the writer: other modules may hold their own stb implementation.
 #pragma GCC diagnostic push
@@ -13,14 +13,14 @@
 
 namespace engine {
 
-Color Image::At(int x, int y) const {
+Color PixelBuffer::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= _width || y >= _height || _rgba.size() < size_t(_width) * _height * 4)
     return Color(0, 0, 0, 1);
   const uint8_t* p = &_rgba[(size_t(y) * _width + x) * 4];
   return Color::FromBytes(p[0], p[1], p[2], p[3]);
 }
 
-bool Image::SavePng(const std::string& file) const {
+bool PixelBuffer::SavePng(const std::string& file) const {
   if (Empty() || _rgba.size() < size_t(_width) * _height * 4) {
     Log::Error("Screenshot \"" + file + "\": there is no frame to save");
     return false;
