@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace harness {
@@ -30,6 +34,13 @@ void Harness::Step(int frames, float delta) {
 }
 
 void Harness::StepSeconds(float seconds, float delta) {
+  if (delta <= 0) return;
+  if (engine::Time::TimeScale() <= 0) {
+    // Game time stands still: step the same span of real time instead of looping forever.
+    double end = engine::Time::UnscaledNow() + seconds - 1e-6;
+    while (engine::Time::UnscaledNow() < end) _engine->Tick(delta);
+    return;
+  }
   double end = engine::Time::Now() + seconds - 1e-6;
   while (engine::Time::Now() < end) _engine->Tick(delta);
 }
@@ -43,6 +54,26 @@ engine::GameObject* Harness::Find(const std::string& path) const {
     if (engine::Transform* t = root->Find(path.substr(slash + 1))) return t->gameObject();
   }
   return nullptr;
+}
+
+bool Harness::LoadScene(const std::string& path) {
+  std::vector<std::string> list = _engine->SceneList();
+  int index = -1;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == path) index = int(i);
+  if (index < 0) {
+    index = int(list.size());
+    list.push_back(path);
+    _engine->SetSceneList(list);
+  }
+  engine::LogCapture log;
+  _engine->LoadScene(index, true);
+  return log.Count(engine::LogLevel::Error) == 0;
+}
+
+engine::GameObject* Harness::Spawn(const std::string& templatePath) {
+  engine::GameObject* t = engine::Resources::Load<engine::GameObject>(templatePath);
+  return t ? engine::Instantiate(t) : nullptr;
 }
 
 }  // namespace harness

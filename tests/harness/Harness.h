@@ -21,6 +21,12 @@ public:
   void StepSeconds(float seconds, float delta = 1.0f / 60.0f);
   // An object by path from the scene roots, active or not ("Canvas/TipsParent").
   engine::GameObject* Find(const std::string& path) const;
+  // Replaces the active scene with the scene file at a resource path ("Scenes/Game"), through
+  // the engine's own scene loading (modules see the unload and load). False when the file is
+  // missing or any of it failed to load (the errors are in the log).
+  bool LoadScene(const std::string& path);
+  // A copy of the template at a resource path in the active scene; null (logged) when missing.
+  engine::GameObject* Spawn(const std::string& templatePath);
 
 private:
   std::string _dataDir;
