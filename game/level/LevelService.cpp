@@ -200,7 +200,9 @@ engine::Component* LevelService::RoutineOwner() {
 
 engine::Routine LevelService::LoadAsync(std::string path, std::function<void(GameObject*)> callBack) {
   std::shared_ptr<engine::ResourceRequest> request = engine::Resources::LoadAsync(path);
-  co_await engine::WaitUntil([request] { return request->_isDone; });
+  // A named awaiter: GCC 12 may destroy a temporary with a destructor in a co_await twice.
+  engine::WaitUntil done([request] { return request->_isDone; });
+  co_await done;
   if (!request->_isDone) {
     Log::Error("加载出错    " + path);
   } else if (!request->_asset) {
@@ -425,9 +427,10 @@ void LevelService::CheckChunkOriginal(engine::Collider* collider) {
 void LevelService::UpdateFinishProgress() {
   float p = float(_beAffectChunkOriginalNum) / float(_tempTotalCount);
   _finishProgress = p;
-  if (double(p) > 0.99 && !_isSuccess) {
+  // Once the need is met the progress stays at 1, also for pieces that land after the win.
+  if (double(p) > 0.99) {
     _finishProgress = 1;
-    if (_callouts._success) _callouts._success();
+    if (!_isSuccess && _callouts._success) _callouts._success();
     p = _finishProgress;
   }
   if (p >= 1) {
