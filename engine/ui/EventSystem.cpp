@@ -1,6 +1,9 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
@@ -10,6 +13,16 @@ namespace engine {
 
 namespace {
 GameObject* OwnerOf(Component* c) { return c ? c->gameObject() : nullptr; }
+
+// The collider under a screen point along the main camera's ray.
+GameObject* MainCameraRaycast(glm::vec2 px) {
+  Camera* cam = Camera::main();
+  if (!cam) return nullptr;
+  Ray ray = cam->ScreenPointToRay(glm::vec3(px, 0));
+  RaycastHit hit;
+  if (!Physics::Raycast(ray.origin(), ray.direction(), hit) || !hit.collider()) return nullptr;
+  return hit.collider()->gameObject();
+}
 }  // namespace
 
 EventSystem* EventSystem::Current() {
@@ -38,7 +51,7 @@ GameObject* EventSystem::RaycastUI(glm::vec2 px) const {
 GameObject* EventSystem::Target(glm::vec2 px, bool& overUi) const {
   GameObject* hit = RaycastUI(px);
   overUi = hit != nullptr;
-  if (!hit && _worldRaycaster) hit = _worldRaycaster(px);
+  if (!hit) hit = _worldRaycaster ? _worldRaycaster(px) : MainCameraRaycast(px);
   return hit;
 }
 

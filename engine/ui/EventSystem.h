@@ -39,7 +39,8 @@ public:
   bool IsPointerOverGameObject() const;
   // The top-most UI object under a screen point that blocks raycasts, or null.
   GameObject* RaycastUI(glm::vec2 px) const;
-  // Finds the world object under a screen point (the main camera's ray through physics).
+  // Replaces how the world object under a screen point is found (default: the main camera's
+  // ray through the physics scene).
   void SetWorldRaycaster(std::function<GameObject*(glm::vec2 px)> raycaster) { _worldRaycaster = std::move(raycaster); }
   void SetDragThreshold(float px) { _dragThreshold = px; }
   const PointerEventData* Pointer(int pointerId) const;
@@ -61,7 +62,7 @@ private:
   std::vector<Sample> _queue;                               // samples since the last Process
   std::map<int, PointerEventData> _pointers;                // by pointer id
   std::vector<Ref<Canvas>> _canvases;                       // top-most first, from the last layout
-  std::function<GameObject*(glm::vec2)> _worldRaycaster;    // null: no world events
+  std::function<GameObject*(glm::vec2)> _worldRaycaster;    // null: the main camera's ray
   std::map<int, Ref<GameObject>> _clickObjects;             // pointer id -> object whose click handler took the press
   float _dragThreshold = 10;                                // px before a press becomes a drag
 };

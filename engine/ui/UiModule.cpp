@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/RenderModule.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiGlRenderer.h"
+#include "engine/ui/UiTexture.h"
 #include "engine/ui/WorldText.h"
 
 namespace engine {
 
-UiModule::UiModule() = default;
+UiModule::UiModule() : _alive(std::make_shared<bool>(true)) {}
 UiModule::~UiModule() = default;
 
 UiModule* UiModule::Current() {
@@ -17,7 +22,10 @@ UiModule* UiModule::Current() {
   return e ? e->GetModule<UiModule>() : nullptr;
 }
 
-void UiModule::SetRenderer(std::unique_ptr<UiGlRenderer> r) { _renderer = std::move(r); }
+glm::vec2 UiModule::screenSize() const {
+  if (_screenOverride.x > 0 && _screenOverride.y > 0) return _screenOverride;
+  return {float(Screen::width()), float(Screen::height())};
+}
 
 void UiModule::AddCanvas(Canvas* c) {
   RemoveCanvas(c);
@@ -49,33 +57,100 @@ std::vector<Canvas*> UiModule::CanvasesTopFirst() const {
 
 void UiModule::LayoutAll() {
   std::vector<Canvas*> canvases = CanvasesTopFirst();
-  for (Canvas* c : canvases) c->Layout(_screen);
+  glm::vec2 screen = screenSize();
+  for (Canvas* c : canvases) c->Layout(screen);
   _events.SetCanvases(canvases);
 }
 
 const UiDrawList& UiModule::BuildDrawList() {
   _drawList.Clear();
   std::vector<Canvas*> canvases = CanvasesTopFirst();
-  for (Canvas* c : canvases) c->Layout(_screen);
+  glm::vec2 screen = screenSize();
+  for (Canvas* c : canvases) c->Layout(screen);
   _events.SetCanvases(canvases);
-  if (_worldToScreen)
-    for (const Ref<WorldText>& r : _worldTexts)
-      if (WorldText* t = r.Get(); t && t->isActiveAndEnabled()) {
-        glm::vec2 px;
-        if (_worldToScreen(t->WorldAnchor(), px)) t->Populate(_drawList, px);
-      }
+  auto project = _worldToScreen;
+  if (!project)
+    project = [](const glm::vec3& w, glm::vec2& px) {
+      Camera* cam = Camera::main();
+      if (!cam) return false;
+      glm::vec3 s = cam->WorldToScreenPoint(w);
+      px = {s.x, s.y};
+      return s.z > 0;
+    };
+  for (const Ref<WorldText>& r : _worldTexts)
+    if (WorldText* t = r.Get(); t && t->isActiveAndEnabled()) {
+      glm::vec2 px;
+      if (project(t->WorldAnchor(), px)) t->Populate(_drawList, px);
+    }
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) (*it)->BuildDrawList(_drawList);
   return _drawList;
 }
 
+void UiModule::Submit(const UiDrawList& list, RenderContext& ctx) {
+  static_assert(sizeof(UiVertex) == sizeof(QuadVertex), "UI vertices are handed to the renderer as they are");
+  const auto* verts = reinterpret_cast<const QuadVertex*>(list.Vertices().data());
+  for (const UiDrawCmd& cmd : list.Commands()) {
+    if (cmd._indexCount == 0) continue;
+    ClipRect clip;
+    if (cmd._clip._min.x > -1e8f) {
+      UiRect c = cmd._clip.Intersect(UiRect{glm::vec2(0), glm::vec2(float(ctx.width()), float(ctx.height()))});
+      if (c.IsEmpty()) continue;
+      clip._x = int(c._min.x);
+      clip._y = int(c._min.y);
+      clip._width = std::max(1, int(c._max.x + 0.5f) - clip._x);
+      clip._height = std::max(1, int(c._max.y + 0.5f) - clip._y);
+    }
+    QuadTexture tex;
+    if (auto* t = const_cast<UiTexture*>(cmd._texture)) {
+      tex._pixels = t->Pixels().empty() ? nullptr : t->Pixels().data();
+      tex._width = t->width();
+      tex._height = t->height();
+      tex._alphaOnly = t->format() == UiTexture::Format::Alpha8;
+      tex._version = t->Version();
+      tex._gpu = &t->_gpu;
+      tex._nativeHandle = t->ExternalHandle();
+    }
+    // Indices are absolute into the whole vertex array.
+    ctx.DrawQuads(tex, verts, list.Vertices().size(), list.Indices().data() + cmd._firstIndex, cmd._indexCount, clip);
+  }
+}
+
+void UiModule::FeedTouches() {
+  for (int i = 0, n = Input::touchCount(); i < n; ++i) {
+    Touch t = Input::GetTouch(i);
+    switch (t.phase()) {
+      case TouchPhase::Began: _events.QueuePointer(t.fingerId(), t.position(), EventSystem::Phase::Down); break;
+      case TouchPhase::Moved: _events.QueuePointer(t.fingerId(), t.position(), EventSystem::Phase::Move); break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled: _events.QueuePointer(t.fingerId(), t.position(), EventSystem::Phase::Up); break;
+      case TouchPhase::Stationary: break;
+    }
+  }
+}
+
+void UiModule::HookRenderer() {
+  if (_overlayId) return;
+  Engine* e = Engine::Current();
+  RenderModule* r = e ? e->GetModule<RenderModule>() : nullptr;
+  if (!r || r->IsNull()) return;
+  std::weak_ptr<bool> alive = _alive;
+  // After the 3D overlays of lower order (world-space effects); the UI is the top layer.
+  _overlayId = r->AddOverlayPass(
+      [this, alive](RenderContext& ctx) {
+        if (alive.expired()) return;
+        BuildDrawList();
+        Submit(_drawList, ctx);
+      },
+      100);
+}
+
 void UiModule::BeforeUpdate() {
+  HookRenderer();
+  FeedTouches();
   LayoutAll();
   _events.Process();
 }
 
-void UiModule::Render() {
-  BuildDrawList();
-  if (_renderer) _renderer->Draw(_drawList, _screen);
-}
+void UiModule::Render() {}
 
 }  // namespace engine

@@ -13,12 +13,12 @@
 namespace engine {
 
 class Canvas;
+class RenderContext;
 class WorldText;
-class UiGlRenderer;
 
-// The UI of the running engine: lays out every canvas, runs the event system before Update,
-// and builds the frame's draw list (world labels first, then canvases by sorting order),
-// handing it to the GL renderer when one is attached.
+// The UI of the running engine: feeds the frame's touches to the event system and runs it
+// before Update, lays out every canvas, and draws the UI (world labels first, then canvases
+// by sorting order) in the render module's overlay pass.
 class UiModule : public EngineModule {
 public:
   UiModule();
@@ -26,19 +26,20 @@ public:
   static UiModule* Current();
 
   EventSystem& Events() { return _events; }
-  void SetScreenSize(glm::vec2 px) { _screen = px; }
-  glm::vec2 screenSize() const { return _screen; }
-  // Projects a world point to screen pixels (origin bottom-left); false when behind the camera.
+  // Lays out for this screen size instead of the renderer's (tests, benchmarks).
+  void SetScreenSize(glm::vec2 px) { _screenOverride = px; }
+  glm::vec2 screenSize() const;
+  // Projects a world point to screen pixels (origin bottom-left); false when behind the
+  // camera. Default: the main camera.
   void SetWorldToScreen(std::function<bool(const glm::vec3& world, glm::vec2& px)> f) { _worldToScreen = std::move(f); }
-  // Draws the UI through GL each Render (null: build the draw list only).
-  void SetRenderer(std::unique_ptr<UiGlRenderer> r);
-  UiGlRenderer* renderer() const { return _renderer.get(); }
 
   // Lays out every canvas for the current screen size.
   void LayoutAll();
   // Layout plus the draw list of the whole UI.
   const UiDrawList& BuildDrawList();
   const UiDrawList& DrawList() const { return _drawList; }
+  // Submits a built draw list to an overlay pass.
+  static void Submit(const UiDrawList& list, RenderContext& ctx);
   // Canvases, top-most (highest sorting order, latest enabled) first.
   std::vector<Canvas*> CanvasesTopFirst() const;
 
@@ -51,13 +52,17 @@ public:
   void Render() override;
 
 private:
+  void FeedTouches();
+  void HookRenderer();
+
   EventSystem _events;
   std::vector<Ref<Canvas>> _canvases;         // enabled canvases, in enabling order
   std::vector<Ref<WorldText>> _worldTexts;    // enabled world labels
-  glm::vec2 _screen{1080, 1920};              // px
+  glm::vec2 _screenOverride{0.0f};            // px; zero = follow the renderer's screen
   std::function<bool(const glm::vec3&, glm::vec2&)> _worldToScreen;
-  std::unique_ptr<UiGlRenderer> _renderer;
   UiDrawList _drawList;                       // this frame's triangles
+  int _overlayId = 0;                         // the render module's overlay pass, 0 = none
+  std::shared_ptr<bool> _alive;               // lets the overlay pass outlive this module safely
 };
 
 }  // namespace engine
