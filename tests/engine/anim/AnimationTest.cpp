@@ -35,6 +35,10 @@ protected:
 };
 
 TEST_F(LegacyAnimation, EventFiresOnceWhenPassedAndAgainOnTheNextPlay) {
+  AnimationEvent end;  // as a helper adds a call back at the clip's end
+  end._functionName = "Other";
+  end._time = _clip->length();
+  _clip->AddEvent(end);
   ASSERT_TRUE(_anim->Play("Slide"));
   Step(3);  // 0.375 s
   EXPECT_TRUE(_probe->_calls.empty());
@@ -43,15 +47,16 @@ TEST_F(LegacyAnimation, EventFiresOnceWhenPassedAndAgainOnTheNextPlay) {
   Step(3);  // 0.875 s
   EXPECT_EQ(_probe->_calls.size(), 1u);
   Step();   // the end: Once stops and rewinds, pose at the end
+  EXPECT_EQ(_probe->_calls, (std::vector<std::string>{"Hit", "Other"}));
   EXPECT_FALSE(_anim->isPlaying());
   EXPECT_FLOAT_EQ(X(), 1.0f);
   EXPECT_FLOAT_EQ((*_anim)["Slide"]->time(), 0.0f);
   Step(8);
-  EXPECT_EQ(_probe->_calls.size(), 1u);
+  EXPECT_EQ(_probe->_calls.size(), 2u);
 
   _anim->Play();
   Step(4);
-  EXPECT_EQ(_probe->_calls.size(), 2u);
+  EXPECT_EQ(_probe->_calls.size(), 3u);
 }
 
 TEST_F(LegacyAnimation, LoopingFiresEveryPassAndEventsAtTheEdgesToo) {
