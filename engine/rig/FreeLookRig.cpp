@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -23,6 +25,15 @@ float Approach(float speed, float target, float maxSpeed, float accel, float dec
   float step = std::abs(maxSpeed) / time * dt;
   float gap = target - speed;
   return std::abs(gap) <= step ? target : speed + (gap > 0 ? step : -step);
+}
+
+// Shortest rotation taking unit vector `from` onto unit vector `to`.
+glm::quat FromTo(const glm::vec3& from, const glm::vec3& to) {
+  float d = glm::dot(from, to);
+  if (d > 0.999999f) return glm::quat(1, 0, 0, 0);
+  if (d < -0.999999f) return glm::quat(0, 1, 0, 0);  // half turn about X
+  glm::vec3 c = glm::cross(from, to);
+  return glm::normalize(glm::quat(1 + d, c.x, c.y, c.z));
 }
 
 float Wrap180(float deg) {
@@ -164,12 +175,15 @@ void FreeLookRig::Place(float delta) {
   } else {
     _tracked += (goal - _tracked) * (1.0f - std::exp(-kLogResidual * delta / _positionDamping));
   }
-  glm::vec3 offset = EulerToQuat(glm::vec3(0.0f, _horizontal, 0.0f)) * OrbitOffset(_vertical);
+  // The rings stand on the target's up axis (world up for an upright target).
+  glm::vec3 up = target->up();
+  glm::quat tilt = FromTo(glm::vec3(0, 1, 0), up);
+  glm::vec3 offset = tilt * (EulerToQuat(glm::vec3(0.0f, _horizontal, 0.0f)) * OrbitOffset(_vertical));
   Transform* self = transform();
   self->SetPosition(_tracked + offset);
   Transform* look = _lookAt.Get() ? _lookAt.Get() : target;
   glm::vec3 aim = look == target ? _tracked : look->position();
-  if (aim != self->position()) self->LookAt(aim);
+  if (aim != self->position()) self->LookAt(aim, up);
 }
 
 void FreeLookRig::LateUpdate() {

@@ -16,8 +16,8 @@ class Transform;
 // follow target, made of three stacked rings (top, middle, bottom; each a height above the
 // target and a radius) joined by a curve, and turns it to look at the look-at target.
 // The vertical value (0 = bottom ring, 0.5 = middle, 1 = top) picks the height on that curve,
-// the horizontal value (degrees about the world up axis, 0 = behind the target on -Z) the
-// angle. Each frame the game sets two input values; the rig turns them into speeds (with
+// the horizontal value (degrees about the target's up axis; 0 = behind an upright target, on
+// -Z) the angle. Each frame the game sets two input values; the rig turns them into speeds (with
 // acceleration, deceleration and inversion) that move the two values, in LateUpdate.
 class FreeLookRig : public Component {
 public:

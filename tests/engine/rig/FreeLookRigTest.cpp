@@ -192,3 +192,18 @@ TEST(FreeLookRigTemplate, OrbitsComeFromTemplatesAndAWrongCountIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RigTest, RingsStandOnTheTargetsUpAxis) {
+  _building->SetRotation(EulerToQuat({0, 0, 90}));  // lying on its side: up is world -X
+  _rig->SetVerticalValue(0.5f);
+  Step();
+  glm::vec3 o = Offset();
+  glm::vec3 up = _building->up();
+  EXPECT_NEAR(glm::dot(o, up), 10.0f, 1e-3);  // middle ring height along the target's up
+  EXPECT_NEAR(glm::length(o - up * glm::dot(o, up)), 40.0f, 1e-3);
+  ExpectLooksAt(_camera, _building->position());
+}
+
+}  // namespace
