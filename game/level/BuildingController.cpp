@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/bombs/ShatterTool.h"
 #include "game/bombs/TargetUvMapper.h"
 #include "game/level/Chunk.h"
 #include "game/level/ChunkOriginal.h"
@@ -41,7 +42,13 @@ void BuildingController::SetUpPiece(engine::GameObject* piece, engine::Transform
   if (auto* filter = piece->GetComponent<engine::MeshFilter>(); filter && !collider->mesh())
     collider->SetMesh(filter->sharedMesh());
   collider->SetConvex(true);
-  (void)fragRoot;
+  auto* shatter = piece->AddComponent<ShatterTool>();
+  shatter->FragRoot = fragRoot;
+  shatter->SetGenerationLimit(_GenerationLimit);
+  shatter->SetCuts(_Cuts);
+  shatter->SetFillCut(_FillCut);
+  shatter->SetSendPostSplitMessage(true);
+  shatter->SetInternalHullType(_HullType);
   auto* mapper = piece->AddComponent<TargetUvMapper>();
   mapper->square = true;
   mapper->centerMeshOrigo = true;

@@ -15,12 +15,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/rig/RegisterRigTypes.h"
+#include "game/bombs/ShatterTypes.h"
 #include "game/core/ServiceLifetime.h"
 #include "game/data/GlobalConfig.h"
 #include "game/data/PlayerData.h"
 #include "game/level/BuildingController.h"
 #include "game/level/Chunk.h"
 #include "game/level/ChunkOriginal.h"
+#include "game/level/RayCheck.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelService.h"
 #include "game/level/LevelTypes.h"
@@ -35,6 +37,7 @@ protected:
     engine::RegisterRenderTypes();
     engine::RegisterAnimTypes();
     engine::RegisterRigTypes();
+    RegisterShatterTypes();
     RegisterLevelTypes();
     engine::PhysicsWorld::Install(_h.Engine());
     _h.Engine().AddModule(std::make_unique<engine::AnimationModule>());
@@ -79,6 +82,12 @@ protected:
     if (BuildingController* b = Building()) b->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
     for (auto* r : rs) out.push_back(r->gameObject());
     return out;
+  }
+
+  // Runs one collapse check to its end.
+  void RunCheck(BuildingController* b, int maxFrames = 200) {
+    b->StartRayPanelCheck();
+    for (int i = 0; i < maxFrames && b->_rayCheck->_isChecking; ++i) Steps(1);
   }
 
   harness::Harness _h;
