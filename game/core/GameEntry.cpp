@@ -1,0 +1,15 @@
+#include "game/core/GameEntry.h"
+
+#include "engine/core/Time.h"
+#include "engine/events/IEventManager.h"
+#include "engine/events/ModuleRegistry.h"
+
+void GameEntry::Register() {
+  engine::ModuleRegistry* registry = engine::ModuleRegistry::Current();
+  s_eventManager = registry ? registry->GetModule<engine::IEventManager>() : nullptr;
+}
+
+void GameEntry::Update() {
+  if (engine::ModuleRegistry* registry = engine::ModuleRegistry::Current())
+    registry->Update(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime());
+}
