@@ -14,7 +14,8 @@ namespace engine {
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Base<Graphic>();
   t.Field<&Image::_sprite>("sprite");
-  t.Enum<&Image::_type>("type", {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
+  // "type" names the component in templates, so the image type is "imageType".
+  t.Enum<&Image::_type>("imageType", {{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
   t.Enum<&Image::_fillMethod>("fillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
   t.Field<&Image::_fillAmount>("fillAmount");
   t.Field<&Image::_fillOrigin>("fillOrigin");
