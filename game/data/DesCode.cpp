@@ -1,7 +1,6 @@
 #include "game/data/DesCode.h"
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include <nettle/base64.h>
@@ -10,8 +9,9 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/data/DesCodeConfig.h"
-#include "game/data/FileTool.h"
 
 namespace {
 
@@ -80,17 +80,13 @@ std::array<uint8_t, 8> DesCode::Keys() {
 }
 
 std::string DesCode::PassWord() {
-  // Kept as the one-line file "KeyString" in the data folder until the engine's preferences
-  // store takes it over; either way it is fixed per install after its first use.
-  constexpr const char* kKeyFile = "KeyString";
-  std::string key;
-  if (FileTool::IsFileExists(kKeyFile)) key = FileTool::ReadFile(kKeyFile).value_or("");
+  std::string key = engine::PlayerPrefs::GetString("KeyString", "");
   if (key.empty()) {
     engine::Log::Info("key in null.");
-    std::random_device rd;
-    static const char* hex = "0123456789abcdef";
-    for (int i = 0; i < 8; ++i) key += hex[rd() % 16];
-    FileTool::createORwriteFile(kKeyFile, key);
+    key = engine::DeviceInfo::UniqueIdentifier().substr(0, 8);
+    engine::PlayerPrefs::SetString("KeyString", key);
+    // Saved at once: a key lost to a crash would leave an encrypted save unreadable.
+    engine::PlayerPrefs::Save();
   }
   return key;
 }

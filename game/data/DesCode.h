@@ -11,7 +11,7 @@ public:
   // value the game always used when the setting is missing or malformed (logged).
   static std::array<uint8_t, 8> Keys();
   // The per-device password: the preference "KeyString", made from the first 8 characters
-  // of the device identifier on first use.
+  // of the device identifier on first use (and saved at once).
   static std::string PassWord();
   // Base64 of the DES-CBC cipher text of the UTF-8 bytes of `encryptString`; empty on any
   // failure (a password shorter than 8 characters, a weak key).

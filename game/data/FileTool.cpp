@@ -1,7 +1,6 @@
 #include "game/data/FileTool.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,19 +12,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string FullPath(const std::string& fileName) { return FileTool::RootPath() + fileName; }
-
-// The desktop default when the engine was given no data folder.
-std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/rubble";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/rubble";
-  return "rubble-data";
-}
 
 bool EnsureParent(const fs::path& file) {
   fs::path dir = file.parent_path();
@@ -56,10 +49,12 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }  // namespace
 
 std::string FileTool::RootPath() {
-  std::string dir;
-  if (engine::Engine* e = engine::Engine::Current()) dir = e->Config()._dataDir;
-  if (dir.empty()) dir = DefaultDataDir();
-  if (dir.back() != '/') dir += '/';
+  std::string dir = engine::DataFolder::Path();  // logs when the folder cannot be made
+  if (dir.empty()) {
+    engine::Engine* e = engine::Engine::Current();
+    dir = engine::DataFolder::Resolve(e ? e->Config()._dataDir : std::string());
+  }
+  if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
 

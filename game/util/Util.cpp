@@ -10,6 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 
@@ -58,6 +60,12 @@ std::string Util::Md5Func(const std::string& source) {
     out += hex[b & 15];
   }
   return out;
+}
+
+std::string Util::GetUniqueIdentifier() {
+  return Md5Func(std::to_string(engine::DeviceInfo::GraphicsDeviceId()) + engine::DeviceInfo::DeviceName() +
+                 engine::DeviceInfo::UniqueIdentifier() + std::to_string(DateTime::NowLocal().Ticks()) +
+                 std::to_string(engine::Random::RangeInclusive(1, 999999)));
 }
 
 glm::vec3 Util::BezierCurve(const glm::vec3& P0, const glm::vec3& P1, const glm::vec3& P2, float t) {

@@ -26,6 +26,9 @@ public:
   static int GetScreenNotch();  // of the game's screen
   // MD5 of the UTF-8 bytes as 32 lower-case hexadecimal digits.
   static std::string Md5Func(const std::string& source);
+  // MD5 of the graphics device id, device name, device identifier, local time in ticks and a
+  // random number from 1 to 999999, as decimal texts joined without separators.
+  static std::string GetUniqueIdentifier();
   static glm::vec3 BezierCurve(const glm::vec3& P0, const glm::vec3& P1, const glm::vec3& P2, float t);
 
   static void ChangeLayer(engine::Transform* t, int layer);

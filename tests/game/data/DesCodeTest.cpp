@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/data/DesCode.h"
 #include "harness/Harness.h"
 
@@ -35,4 +37,6 @@ TEST(DesCodeTest, PasswordIsFixedPerInstall) {
   std::string first = DesCode::PassWord();
   EXPECT_EQ(first.size(), 8u);
   EXPECT_EQ(DesCode::PassWord(), first);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("KeyString"), first);
+  EXPECT_EQ(engine::DeviceInfo::UniqueIdentifier().substr(0, 8), first);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/data/DesCode.h"
 #include "game/data/FileTool.h"
 #include "game/data/PlayerData.h"
@@ -173,7 +174,7 @@ TEST_F(PlayerDataTest, EncryptedFormRoundTripsAndWrongKeyIsKeptAside) {
   EXPECT_EQ(e.InitData("Enc", true, true), json);
 
   // The same file under another device's password cannot be read: kept aside, fresh start.
-  WriteText(_h.DataDir() + "/KeyString", "zz99yy88");
+  engine::PlayerPrefs::SetString("KeyString", "zz99yy88");
   engine::LogCapture log;
   EXPECT_EQ(e.InitData("Enc", true, true), "{}");
   EXPECT_EQ(ReadText(_h.DataDir() + "/Enc.corrupt"), onDisk);

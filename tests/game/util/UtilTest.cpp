@@ -62,6 +62,10 @@ TEST(UtilTest, Md5IsStandardLowerCaseHex) {
   EXPECT_EQ(Util::Md5Func(""), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(Util::Md5Func("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
   EXPECT_EQ(Util::Md5Func("中文").size(), 32u);
+  harness::Harness h;
+  std::string id = Util::GetUniqueIdentifier();
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
 TEST(UtilTest, SameWeekByCalendarDays) {
