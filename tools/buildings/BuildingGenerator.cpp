@@ -739,7 +739,7 @@ ordered_json BuildingGenerator::WorldJson(const json& world, int index) const {
                                              {"size", {groundSize, 2, groundSize}},
                                              {"isTrigger", true}},
                                             {{"type", "GroundTrigger"}}})}});
-  // Props far enough out that falling pieces rarely reach them.
+  // Props beyond the widest camera orbit, so they never stand between the camera and a building.
   ordered_json props = ordered_json::array();
   uint32_t seed = 2654435761u * uint32_t(index + 1);
   auto rnd = [&]() {
@@ -751,7 +751,7 @@ ordered_json BuildingGenerator::WorldJson(const json& world, int index) const {
   int n = world.value("props", 24);
   std::string kind = world.value("prop", "tree");
   for (int i = 0; i < n; ++i) {
-    float a = 2 * kPi * (float(i) + rnd() * 0.6f) / float(n), d = 32 + rnd() * 40;
+    float a = 2 * kPi * (float(i) + rnd() * 0.6f) / float(n), d = 85 + rnd() * 60;
     float x = d * std::cos(a), z = d * std::sin(a), s = 0.7f + rnd() * 0.8f;
     ordered_json parts = ordered_json::array();
     auto part = [&](const std::string& mat, std::array<float, 3> pos, std::array<float, 3> size) {
