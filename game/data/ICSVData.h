@@ -62,6 +62,8 @@ public:
   }
   bool GetPropertyToBool(const std::string& name, int id) { return GetPropertyToBool(name, std::to_string(id)); }
 
+  // True when the trimmed text holds no Chinese ideograph (a row id, not a description).
+  static bool IsId(const std::string& str) { return CSVText::IsId(str); }
   // Forces the table to load.
   void JustInit() {}
 
@@ -101,7 +103,7 @@ private:
     for (size_t i = 1; i < levelArray.size(); ++i) {
       std::vector<std::string>& row = levelArray[i];
       const std::string& first = row[0];
-      if (first == "\n" || first.empty() || !CSVText::IsId(first)) {
+      if (first == "\n" || first.empty() || !IsId(first)) {
         --DataRow;
         continue;
       }

@@ -4,7 +4,10 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "game/util/AnimationEx.h"
+#include "game/util/AnimatorEx.h"
 #include "game/util/Extensions.h"
 #include "game/util/TransformEx.h"
 #include "game/util/Util.h"
@@ -190,6 +193,28 @@ TEST_F(AnimationExTest, PlayDirectionsAndFrames) {
   AnimationEx::SetAnimFrame(_anim, "anim_Tips", 1.0f);
   EXPECT_FLOAT_EQ(_go->transform()->localPosition().x, 2.0f);
   EXPECT_FALSE(_anim->isPlaying());
+}
+
+TEST(AnimatorExTest, EventAtAFractionOfEveryClipOfThatNameOnce) {
+  harness::Harness h;
+  auto controller = engine::AnimatorController::FromJson(
+      R"({"defaultState": "Idle", "states": [
+          {"name": "Idle", "clip": {"name": "Idle", "length": 1}},
+          {"name": "Get", "clip": {"name": "Get", "length": 2}}]})",
+      "test");
+  ASSERT_TRUE(controller);
+  auto* animator = engine::GameObject::Create("Hands")->AddComponent<engine::Animator>();
+  animator->SetController(controller);
+  AnimatorEx::SetAnimEventByPercentage(animator, "Get", 0.5f, "GetAnimEvent");
+  AnimatorEx::SetAnimEventByPercentage(animator, "Get", 0.5f, "GetAnimEvent");
+  for (const auto& clip : controller->animationClips()) {
+    if (clip->name() == "Get") {
+      ASSERT_EQ(clip->events().size(), 1u);
+      EXPECT_FLOAT_EQ(clip->events()[0]._time, 1.0f);
+    } else {
+      EXPECT_TRUE(clip->events().empty());
+    }
+  }
 }
 
 }  // namespace
