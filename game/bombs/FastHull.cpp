@@ -43,54 +43,124 @@ const glm::vec3& Weld(std::vector<glm::vec3>& points, const glm::vec3& p) {
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::string MeshName(const engine::Mesh& mesh) {
-  return mesh.path().empty() ? std::string("made at run time") : "'" + mesh.path() + "'";
+  if (mesh.path().empty()) return "made at run time";
+  std::string name(1, '\'');
+  name += mesh.path();
+  name += '\'';
+  return name;
 }
 
 std::string Text(const glm::vec3& v) {
-  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+  std::string t(1, '(');
+  t += std::to_string(v.x);
+  t += ", ";
+  t += std::to_string(v.y);
+  t += ", ";
+  t += std::to_string(v.z);
+  t += ')';
+  return t;
 }
 
-// Appends the point at parameter t on the edge from source vertex u to w; returns its index.
-uint32_t AppendInterpolated(FastHull& h, const FastHull& src, uint32_t u, uint32_t w, float t) {
-  uint32_t index = uint32_t(h.vertices.size());
-  h.vertices.push_back(src.vertices[u] + (src.vertices[w] - src.vertices[u]) * t);
-  if (h.normals) {
-    glm::vec3 n = (*src.normals)[u] + ((*src.normals)[w] - (*src.normals)[u]) * t;
-    float l = glm::length(n);
-    h.normals->push_back(l > 1e-12f ? n / l : (*src.normals)[u]);
+// A point on an edge of the source with all the attributes the hull carries.
+struct CutVertex {
+  glm::vec3 position, normal;
+  glm::vec4 tangent;
+  glm::vec2 uv;
+};
+
+// The point at parameter t on the edge from source vertex u to w.
+CutVertex Interpolate(const FastHull& src, uint32_t u, uint32_t w, float t) {
+  CutVertex v;
+  v.position = src.vertices[u] + (src.vertices[w] - src.vertices[u]) * t;
+  if (src.normals) {
+    const auto& n = *src.normals;
+    glm::vec3 m = n[u] + (n[w] - n[u]) * t;
+    float l2 = glm::dot(m, m);
+    v.normal = l2 > 1e-24f ? m / std::sqrt(l2) : n[u];
   }
-  if (h.tangents) h.tangents->push_back((*src.tangents)[u] + ((*src.tangents)[w] - (*src.tangents)[u]) * t);
-  if (h.uvs) h.uvs->push_back((*src.uvs)[u] + ((*src.uvs)[w] - (*src.uvs)[u]) * t);
-  return index;
+  if (src.tangents) v.tangent = (*src.tangents)[u] + ((*src.tangents)[w] - (*src.tangents)[u]) * t;
+  if (src.uvs) v.uv = (*src.uvs)[u] + ((*src.uvs)[w] - (*src.uvs)[u]) * t;
+  return v;
 }
 
-void AppendCap(FastHull& h, const CapFiller& cap, const glm::vec3& normal, bool sideA) {
-  uint32_t base = uint32_t(h.vertices.size());
-  const auto& points = cap.Points();
-  h.vertices.insert(h.vertices.end(), points.begin(), points.end());
-  if (h.normals) h.normals->insert(h.normals->end(), points.size(), sideA ? -normal : normal);
-  if (h.tangents) {
-    const auto& t = sideA ? cap.TangentsA() : cap.TangentsB();
-    h.tangents->insert(h.tangents->end(), t.begin(), t.end());
+// Writes one half through raw pointers into arrays sized for the worst case up front, then
+// trims them: the split's inner loops carry no capacity checks.
+class HalfWriter {
+public:
+  HalfWriter(FastHull& h, size_t vertexBound, size_t indexBound) : _h(h) {
+    h.vertices.resize(vertexBound);
+    h.indices.resize(indexBound);
+    _v = h.vertices.data();
+    _i = h.indices.data();
+    if (h.normals) _n = (h.normals->resize(vertexBound), h.normals->data());
+    if (h.tangents) _t = (h.tangents->resize(vertexBound), h.tangents->data());
+    if (h.uvs) _uv = (h.uvs->resize(vertexBound), h.uvs->data());
   }
-  if (h.uvs) {
-    const auto& u = sideA ? cap.UvsA() : cap.UvsB();
-    h.uvs->insert(h.uvs->end(), u.begin(), u.end());
+
+  uint32_t VertexCount() const { return _vc; }
+
+  void CopyVertex(const FastHull& src, size_t i) {
+    _v[_vc] = src.vertices[i];
+    if (_n) _n[_vc] = (*src.normals)[i];
+    if (_t) _t[_vc] = (*src.tangents)[i];
+    if (_uv) _uv[_vc] = (*src.uvs)[i];
+    ++_vc;
   }
-  const auto& tris = cap.Triangles();
-  for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-    const glm::vec3 &p0 = points[tris[i]], &p1 = points[tris[i + 1]], &p2 = points[tris[i + 2]];
-    if (p0 == p1 || p1 == p2 || p2 == p0) continue;  // collapsed onto a line: nothing to draw
-    h.indices.push_back(base + tris[i]);
-    if (sideA) {
-      h.indices.push_back(base + tris[i + 2]);
-      h.indices.push_back(base + tris[i + 1]);
-    } else {
-      h.indices.push_back(base + tris[i + 1]);
-      h.indices.push_back(base + tris[i + 2]);
+  uint32_t Add(const CutVertex& v) {
+    _v[_vc] = v.position;
+    if (_n) _n[_vc] = v.normal;
+    if (_t) _t[_vc] = v.tangent;
+    if (_uv) _uv[_vc] = v.uv;
+    return _vc++;
+  }
+  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+    _i[_ic] = a;
+    _i[_ic + 1] = b;
+    _i[_ic + 2] = c;
+    _ic += 3;
+  }
+
+  // The cap: its points with the plane's normal facing away from this half, and its triangles
+  // wound to face the same way.
+  void Cap(const CapFiller& cap, const glm::vec3& normal, bool sideA) {
+    uint32_t base = _vc;
+    const auto& points = cap.Points();
+    const auto& tangents = sideA ? cap.TangentsA() : cap.TangentsB();
+    const auto& uvs = sideA ? cap.UvsA() : cap.UvsB();
+    glm::vec3 facing = sideA ? -normal : normal;
+    for (size_t k = 0; k < points.size(); ++k) {
+      _v[_vc] = points[k];
+      if (_n) _n[_vc] = facing;
+      if (_t) _t[_vc] = tangents[k];
+      if (_uv) _uv[_vc] = uvs[k];
+      ++_vc;
+    }
+    const auto& tris = cap.Triangles();
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+      const glm::vec3 &p0 = points[tris[i]], &p1 = points[tris[i + 1]], &p2 = points[tris[i + 2]];
+      if (p0 == p1 || p1 == p2 || p2 == p0) continue;  // collapsed onto a line: nothing to draw
+      if (sideA) Triangle(base + tris[i], base + tris[i + 2], base + tris[i + 1]);
+      else Triangle(base + tris[i], base + tris[i + 1], base + tris[i + 2]);
     }
   }
-}
+
+  void Finish() {
+    _h.vertices.resize(_vc);
+    _h.indices.resize(_ic);
+    if (_n) _h.normals->resize(_vc);
+    if (_t) _h.tangents->resize(_vc);
+    if (_uv) _h.uvs->resize(_vc);
+  }
+
+private:
+  FastHull& _h;
+  glm::vec3* _v = nullptr;
+  glm::vec3* _n = nullptr;
+  glm::vec4* _t = nullptr;
+  glm::vec2* _uv = nullptr;
+  uint32_t* _i = nullptr;
+  uint32_t _vc = 0, _ic = 0;  // written so far
+};
 
 }  // namespace
 
@@ -152,8 +222,12 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   resultA.reset();
   resultB.reset();
   if (!Finite(localPointOnPlane) || !Finite(localPlaneNormal)) {
-    engine::Log::Error("FastHull.Split: the plane through " + Text(localPointOnPlane) + " with normal " +
-                       Text(localPlaneNormal) + " is not finite; the hull is not split");
+    std::string message = "FastHull.Split: the plane through ";
+    message += Text(localPointOnPlane);
+    message += " with normal ";
+    message += Text(localPlaneNormal);
+    message += " is not finite; the hull is not split";
+    engine::Log::Error(message);
     return;
   }
   if (IsEmpty()) return;
@@ -195,31 +269,27 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
     crossing += (a != b || b != c) ? 1 : 0;
   }
 
-  // Room for the cut's new vertices (two per crossing triangle) and a cap point per cut edge.
-  auto a = Like(*this, countA + 3 * crossing, indices.size() + 9 * crossing);
-  auto b = Like(*this, countB + 3 * crossing, indices.size() + 9 * crossing);
-  for (size_t i = 0; i < vertexCount; ++i) {
-    FastHull& h = s.distance[i] >= 0.0f ? *a : *b;
-    h.vertices.push_back(vertices[i]);
-    if (h.normals) h.normals->push_back((*normals)[i]);
-    if (h.tangents) h.tangents->push_back((*tangents)[i]);
-    if (h.uvs) h.uvs->push_back((*uvs)[i]);
-  }
+  // Worst case per half: two new vertices and three triangles per crossing triangle, and a
+  // cap with a point per cut edge and at most two triangles per point.
+  auto a = Like(*this, 0, 0);
+  auto b = Like(*this, 0, 0);
+  HalfWriter wa(*a, countA + 3 * crossing, indices.size() + 15 * crossing);
+  HalfWriter wb(*b, countB + 3 * crossing, indices.size() + 15 * crossing);
+  for (size_t i = 0; i < vertexCount; ++i) (s.distance[i] >= 0.0f ? wa : wb).CopyVertex(*this, i);
 
   for (size_t t = 0; t < indices.size(); t += 3) {
     uint32_t corner[3] = {indices[t], indices[t + 1], indices[t + 2]};
     bool above[3] = {s.distance[corner[0]] >= 0.0f, s.distance[corner[1]] >= 0.0f, s.distance[corner[2]] >= 0.0f};
     if (above[0] == above[1] && above[1] == above[2]) {
-      FastHull& h = above[0] ? *a : *b;
-      h.indices.insert(h.indices.end(), {s.remap[corner[0]], s.remap[corner[1]], s.remap[corner[2]]});
+      (above[0] ? wa : wb).Triangle(s.remap[corner[0]], s.remap[corner[1]], s.remap[corner[2]]);
       continue;
     }
     // The lone corner k is alone on its side; the corners after it keep the triangle's order.
     int k = above[0] == above[1] ? 2 : (above[0] == above[2] ? 1 : 0);
     uint32_t ia = corner[k], ib = corner[(k + 1) % 3], ic = corner[(k + 2) % 3];
     bool loneAbove = above[k];
-    FastHull& lone = loneAbove ? *a : *b;
-    FastHull& pair = loneAbove ? *b : *a;
+    HalfWriter& lone = loneAbove ? wa : wb;
+    HalfWriter& pair = loneAbove ? wb : wa;
     // Each intersection is interpolated from its A-side corner to its B-side corner, so the two
     // triangles sharing an edge produce bit-identical points and the cut edges chain exactly.
     auto param = [&](uint32_t up, uint32_t down) {
@@ -228,21 +298,18 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
     };
     uint32_t abU = loneAbove ? ia : ib, abW = loneAbove ? ib : ia;
     uint32_t caU = loneAbove ? ia : ic, caW = loneAbove ? ic : ia;
-    float tab = param(abU, abW), tca = param(caU, caW);
-    uint32_t loneAb = AppendInterpolated(lone, *this, abU, abW, tab);
-    uint32_t loneCa = AppendInterpolated(lone, *this, caU, caW, tca);
-    uint32_t pairAb = AppendInterpolated(pair, *this, abU, abW, tab);
-    uint32_t pairCa = AppendInterpolated(pair, *this, caU, caW, tca);
-    lone.vertices[loneAb] = pair.vertices[pairAb] = Weld(s.cutPoints, lone.vertices[loneAb]);
-    lone.vertices[loneCa] = pair.vertices[pairCa] = Weld(s.cutPoints, lone.vertices[loneCa]);
+    CutVertex ab = Interpolate(*this, abU, abW, param(abU, abW)), ca = Interpolate(*this, caU, caW, param(caU, caW));
+    ab.position = Weld(s.cutPoints, ab.position);
+    ca.position = Weld(s.cutPoints, ca.position);
+    uint32_t loneAb = lone.Add(ab), loneCa = lone.Add(ca);
+    uint32_t pairAb = pair.Add(ab), pairCa = pair.Add(ca);
     // A corner on the plane makes some of the pieces collapse onto a point or a line: those
     // are left out, so that every edge of the half keeps exactly two triangles.
-    const glm::vec3& xab = lone.vertices[loneAb];
-    const glm::vec3& xca = lone.vertices[loneCa];
+    const glm::vec3 &xab = ab.position, &xca = ca.position;
     const glm::vec3 &pa = vertices[ia], &pb = vertices[ib], &pc = vertices[ic];
-    if (xab != pa && xca != pa && xab != xca) lone.indices.insert(lone.indices.end(), {s.remap[ia], loneAb, loneCa});
-    if (xab != pb) pair.indices.insert(pair.indices.end(), {pairAb, s.remap[ib], s.remap[ic]});
-    if (xab != xca && xca != pc) pair.indices.insert(pair.indices.end(), {pairAb, s.remap[ic], pairCa});
+    if (xab != pa && xca != pa && xab != xca) lone.Triangle(s.remap[ia], loneAb, loneCa);
+    if (xab != pb) pair.Triangle(pairAb, s.remap[ib], s.remap[ic]);
+    if (xab != xca && xca != pc) pair.Triangle(pairAb, s.remap[ic], pairCa);
     // Only coinciding points make no edge: dropping short ones would open cracks beside the cap.
     if (xab == xca) continue;
     // Walking the corners in order, the edge starts where the boundary passes from A to B.
@@ -251,9 +318,11 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   }
 
   if (fillCut && !s.cutEdges.empty() && s.cap.Fill(s.cutEdges, normal, uvMapper)) {
-    AppendCap(*a, s.cap, normal, true);
-    AppendCap(*b, s.cap, normal, false);
+    wa.Cap(s.cap, normal, true);
+    wb.Cap(s.cap, normal, false);
   }
+  wa.Finish();
+  wb.Finish();
 
   // The cut's points lie on the plane: they reach distance 0 on both sides.
   if (crossing > 0) {

@@ -37,7 +37,11 @@ glm::vec3 Weld(std::vector<glm::vec3>& points, const glm::vec3& p) {
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::string MeshName(const engine::Mesh& mesh) {
-  return mesh.path().empty() ? std::string("made at run time") : "'" + mesh.path() + "'";
+  if (mesh.path().empty()) return "made at run time";
+  std::string name(1, '\'');
+  name += mesh.path();
+  name += '\'';
+  return name;
 }
 
 LegacyHull::Corner Lerp(const LegacyHull::Corner& u, const LegacyHull::Corner& w, float t) {

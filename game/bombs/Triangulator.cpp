@@ -68,9 +68,10 @@ void Triangulator::UpdateConcavity(Loop& loop, size_t k) const {
   // tips them over.
   glm::vec3 ab = b - a, bc = c - b;
   float turn = glm::dot(bc, glm::cross(ab, _normal));
-  float tolerance = 1e-6f * std::sqrt(glm::dot(ab, ab) * glm::dot(bc, bc));
-  loop[k].concave = turn > tolerance;
-  loop[k].flat = std::abs(turn) <= tolerance;
+  float tolerance2 = 1e-12f * glm::dot(ab, ab) * glm::dot(bc, bc);  // (1e-6 |ab| |bc|)^2
+  bool flat = turn * turn <= tolerance2;
+  loop[k].flat = flat;
+  loop[k].concave = !flat && turn > 0.0f;
 }
 
 bool Triangulator::HasConcaveInside(const Loop& loop, uint32_t t0, uint32_t t1, uint32_t t2) const {
