@@ -126,10 +126,11 @@ TEST_P(DamagedSaveTest, IsKeptAsideAndDefaultsLoad) {
   EXPECT_EQ(ReadText(SavePath() + ".corrupt"), GetParam().content);
   EXPECT_EQ(ReadText(SavePath()), "{}");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, SavePath())) << "the error names the file";
-  // A second damaged start keeps the first copy too.
+  // Later saves go to the live file; the kept copy stays as it was.
   data.playerData._coin = 9;
   data.SavePlayerData();
   EXPECT_NE(ReadText(SavePath()).find("\"_coin\":9"), std::string::npos);
+  EXPECT_EQ(ReadText(SavePath() + ".corrupt"), GetParam().content);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, DamagedSaveTest,
