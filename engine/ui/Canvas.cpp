@@ -31,6 +31,12 @@ void Canvas::OnDisable() {
     if (auto* m = e->GetModule<UiModule>()) m->RemoveCanvas(this);
 }
 
+bool Canvas::isRootCanvas() const {
+  for (Transform* p = transform()->parent(); p; p = p->parent())
+    if (auto* c = p->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+  return true;
+}
+
 void Canvas::Layout(glm::vec2 screenPx) {
   screenPx = glm::max(screenPx, glm::vec2(1));
   glm::vec2 ref = glm::max(_referenceResolution, glm::vec2(1));

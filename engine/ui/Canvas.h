@@ -42,6 +42,9 @@ public:
   // Canvas units <-> screen pixels (both with the origin bottom-left).
   glm::vec2 ScreenToCanvas(glm::vec2 px) const { return px / _scaleFactor; }
 
+  // No canvas above it: it lays out and draws its subtree (nested canvases are part of it).
+  bool isRootCanvas() const;
+
   void OnEnable() override;
   void OnDisable() override;
 

@@ -16,10 +16,12 @@ uint32_t UiDrawList::Pack(const Color& c) {
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
-uint32_t UiDrawList::Begin(const UiTexture* texture) {
-  if (_cmds.empty() || _cmds.back()._texture != texture || !(_cmds.back()._clip == _clip)) {
+uint32_t UiDrawList::Begin(const UiTexture* texture, const Texture* engineTexture) {
+  if (_cmds.empty() || _cmds.back()._texture != texture || _cmds.back()._engineTexture != engineTexture ||
+      !(_cmds.back()._clip == _clip)) {
     UiDrawCmd cmd;
     cmd._texture = texture;
+    cmd._engineTexture = engineTexture;
     cmd._clip = _clip;
     cmd._firstIndex = uint32_t(_indices.size());
     _cmds.push_back(cmd);
@@ -34,8 +36,9 @@ void UiDrawList::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
   _cmds.back()._indexCount += 3;
 }
 
-void UiDrawList::AddQuad(const UiTexture* texture, const UiRect& r, glm::vec2 uvMin, glm::vec2 uvMax, const Color& c) {
-  uint32_t base = Begin(texture);
+void UiDrawList::AddQuad(const UiTexture* texture, const UiRect& r, glm::vec2 uvMin, glm::vec2 uvMax, const Color& c,
+                         const Texture* engineTexture) {
+  uint32_t base = Begin(texture, engineTexture);
   // uvMin is the top-left texel corner, uvMax the bottom-right (v runs down the image).
   AddVertex({r._min.x, r._min.y}, {uvMin.x, uvMax.y}, c);
   AddVertex({r._max.x, r._min.y}, {uvMax.x, uvMax.y}, c);

@@ -10,6 +10,7 @@
 namespace engine {
 
 class UiTexture;
+class Texture;
 
 // One vertex of the UI in screen pixels (origin bottom-left, y up).
 struct UiVertex {
@@ -20,7 +21,8 @@ struct UiVertex {
 
 // A run of triangles sharing one texture and one scissor rectangle.
 struct UiDrawCmd {
-  const UiTexture* _texture = nullptr;  // null = plain colour
+  const UiTexture* _texture = nullptr;  // the UI's own image; null with no engine texture = plain colour
+  const Texture* _engineTexture = nullptr;  // an engine texture or render target instead
   UiRect _clip;                         // px scissor
   uint32_t _firstIndex = 0;
   uint32_t _indexCount = 0;
@@ -33,10 +35,11 @@ public:
   void SetClip(const UiRect& clipPx) { _clip = clipPx; }
   const UiRect& clip() const { return _clip; }
   // Starts geometry with this texture; returns the index of the next vertex.
-  uint32_t Begin(const UiTexture* texture);
+  uint32_t Begin(const UiTexture* texture, const Texture* engineTexture = nullptr);
   void AddVertex(glm::vec2 pos, glm::vec2 uv, const Color& c);
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
-  void AddQuad(const UiTexture* texture, const UiRect& pos, glm::vec2 uvMin, glm::vec2 uvMax, const Color& c);
+  void AddQuad(const UiTexture* texture, const UiRect& pos, glm::vec2 uvMin, glm::vec2 uvMax, const Color& c,
+               const Texture* engineTexture = nullptr);
 
   const std::vector<UiVertex>& Vertices() const { return _vertices; }
   const std::vector<uint32_t>& Indices() const { return _indices; }

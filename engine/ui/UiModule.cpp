@@ -48,7 +48,7 @@ void UiModule::RemoveWorldText(WorldText* t) {
 std::vector<Canvas*> UiModule::CanvasesTopFirst() const {
   std::vector<Canvas*> out;
   for (const Ref<Canvas>& r : _canvases)
-    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   // Higher sorting order on top; among equals the later one is drawn later, so on top.
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
   std::reverse(out.begin(), out.end());
@@ -101,6 +101,7 @@ void UiModule::Submit(const UiDrawList& list, RenderContext& ctx) {
       clip._height = std::max(1, int(c._max.y + 0.5f) - clip._y);
     }
     QuadTexture tex;
+    tex._texture = cmd._engineTexture;
     if (auto* t = const_cast<UiTexture*>(cmd._texture)) {
       tex._pixels = t->Pixels().empty() ? nullptr : t->Pixels().data();
       tex._width = t->width();

@@ -110,3 +110,23 @@ TEST(RectTransform, AnchorsPivotAndTransformOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Canvas, NestedCanvasIsPartOfItsRootAndDrawnOnce) {
+  uitest::UiScene s;
+  GameObject* panel = s.ImageRect("Panel", nullptr, {500, 500}, {400, 400});
+  panel->AddComponent<Canvas>();  // panels may carry their own canvas
+  GameObject* child = s.ImageRect("Child", panel, {100, 100}, {50, 50});
+  const UiDrawList& list = s._ui->BuildDrawList();
+  EXPECT_EQ(list.Vertices().size(), 8u);  // two quads
+  EXPECT_EQ(s._ui->CanvasesTopFirst().size(), 1u);
+  // The child sits in the panel's rectangle, not in a full-screen one.
+  EXPECT_FLOAT_EQ(child->GetComponent<RectTransform>()->canvasRect()._min.x, 300 + 75);
+  // Hiding the panel hides the nested subtree from drawing and from pointers.
+  panel->SetActive(false);
+  EXPECT_TRUE(s._ui->BuildDrawList().Vertices().empty());
+  EXPECT_EQ(s.Events().RaycastUI({380, 380}), nullptr);
+}
+
+}  // namespace
