@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
@@ -181,6 +182,23 @@ bool FileTool::CopyFolder(const std::string& from, const std::string& to) {
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   if (ec) engine::Log::Error("FileTool: cannot copy the folder \"" + from + "\" to \"" + to + "\": " + ec.message());
   return !ec;
+}
+
+void FileTool::DeleteStaleTemporaries(const std::string& fileName) {
+  fs::path target(FullPath(fileName));
+  std::string prefix = target.filename().string() + ".tmp";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = pid_t(std::stol(digits));
+    // A live writer (another instance saving now) keeps its file.
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code rm;
+    fs::remove(entry.path(), rm);
+  }
 }
 
 std::string FileTool::SetAside(const std::string& fileName, bool copy) {

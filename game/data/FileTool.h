@@ -32,6 +32,9 @@ public:
   static bool CopyFile(const std::string& from, const std::string& to, bool overWrite);
   static bool CopyFolder(const std::string& from, const std::string& to);
 
+  // Deletes the temporary files that writers of `fileName` killed mid-save left behind.
+  static void DeleteStaleTemporaries(const std::string& fileName);
+
   // Renames a damaged file to the first free name of "<name>.corrupt", "<name>.1.corrupt" …
   // and returns the new name (relative to RootPath); empty when it could not be moved.
   static std::string MoveAside(const std::string& fileName) { return SetAside(fileName, false); }

@@ -26,6 +26,7 @@ public:
     IsCreateAnotherData = isCreateAnotherData;
     IsEncryptData = isEncryptData;
     if (!isCreateAnotherData) return jsonStr = "{}";
+    FileTool::DeleteStaleTemporaries(fileName);
     if (!FileTool::IsFileExists(fileName)) return StartNew();
     std::optional<std::string> text = FileTool::ReadAllFile(fileName);
     if (!text) return SetAside("cannot be read");

@@ -214,4 +214,8 @@ TEST_F(PlayerDataTest, KillDuringSaveLoopNeverLeavesDamagedFile) {
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(parsed->_buildingList.size(), 200u);
   }
+  // What the killed writers left behind is cleared when the file is opened next.
+  FileTool::DeleteStaleTemporaries(PlayerData::kFileName);
+  for (const auto& entry : fs::directory_iterator(_h.DataDir()))
+    EXPECT_EQ(entry.path().filename().string().find("PlayerData.tmp"), std::string::npos) << entry.path();
 }
