@@ -18,11 +18,9 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/rig/RegisterRigTypes.h"
-#include "engine/ui/UiGlRenderer.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiTypes.h"
 
@@ -123,7 +121,7 @@ std::string DefaultDataDir() {
 
 // The engine's modules in frame order: input polls first, physics steps in the fixed
 // steps, rendering draws the cameras, the UI draws over them, audio runs last.
-engine::RenderModule* InstallModules(engine::Engine& e, const Options& o, engine::UiModule*& uiOut) {
+engine::RenderModule* InstallModules(engine::Engine& e, const Options& o) {
   engine::RegisterRenderTypes();
   engine::RegisterPhysicsTypes();
   engine::RegisterAnimTypes();
@@ -134,7 +132,7 @@ engine::RenderModule* InstallModules(engine::Engine& e, const Options& o, engine
   bool nullRender = o._headless && o._screenshot.empty();
   e.AddModule(std::make_unique<engine::InputModule>(
       nullRender ? nullptr : std::make_unique<engine::SdlInputSource>()));
-  e.AddModule(std::make_unique<engine::PhysicsWorld>());
+  engine::PhysicsWorld::Install(e);
   e.AddModule(std::make_unique<engine::AnimationModule>());
 
   engine::RenderConfig rc;
@@ -143,15 +141,8 @@ engine::RenderModule* InstallModules(engine::Engine& e, const Options& o, engine
   rc._offscreen = !o._screenshot.empty();
   auto* render = e.AddModule(std::make_unique<engine::RenderModule>(rc, nullRender));
 
-  auto* ui = uiOut = e.AddModule(std::make_unique<engine::UiModule>());
-  if (!render->IsNull()) ui->SetRenderer(std::make_unique<engine::UiGlRenderer>());
-  ui->SetWorldToScreen([](const glm::vec3& world, glm::vec2& px) {
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return false;
-    glm::vec3 s = cam->WorldToScreenPoint(world);
-    px = {s.x, s.y};
-    return s.z > 0;
-  });
+  // The UI draws in the render module's overlay pass.
+  e.AddModule(std::make_unique<engine::UiModule>());
 
   e.AddModule(std::make_unique<engine::AudioModule>(o._headless));
   return render;
@@ -176,8 +167,7 @@ int main(int argc, char** argv) {
   config._seed = o._seed;
   config._headless = o._headless;
   engine::Engine e(config);
-  engine::UiModule* ui = nullptr;
-  engine::RenderModule* render = InstallModules(e, o, ui);
+  engine::RenderModule* render = InstallModules(e, o);
 
   // Game start-up (services, the game's scene list) is wired here; until then the demo.
   bool gameLoaded = false;
@@ -202,8 +192,6 @@ int main(int argc, char** argv) {
     e.Tick(dt);
     if (!gameLoaded && engine::Input::GetKeyDown(engine::KeyCode::Escape)) e.RequestQuit();
   }
-  // The UI's GL objects go while the renderer's context still exists.
-  ui->SetRenderer(nullptr);
   if (!o._screenshot.empty() && render->LastCapture().Empty()) return 1;
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include <SDL.h>
@@ -24,19 +25,41 @@ struct GlGarbage {
   std::vector<GLuint> _buffers, _vaos, _textures, _framebuffers, _renderbuffers;
 };
 
+// The backend's record of a mesh. Small one-off meshes are merged into batches and never
+// get buffers of their own; the serial tells a new mesh from a dead one at the same address.
 struct GlMesh {
   std::weak_ptr<GlGarbage> _owner;  // the backend that made these names
+  uint64_t _serial = 0;             // unique per record
   GLuint _vao = 0, _vbo = 0, _ibo = 0;
   GLsizei _indexCount = 0;
-  uint32_t _version = 0;            // Mesh::Version() uploaded
+  uint32_t _version = 0;            // Mesh::Version() checked
+  uint32_t _uploaded = 0;           // Mesh::Version() in the buffers
   bool _valid = false;              // the mesh data was usable
   ~GlMesh() {
-    if (auto g = _owner.lock()) {
+    if (auto g = _owner.lock(); g && _vao) {
       g->_vaos.push_back(_vao);
       g->_buffers.push_back(_vbo);
       g->_buffers.push_back(_ibo);
     }
   }
+};
+
+// One placement in a merged batch, as last uploaded.
+struct MergeEntry {
+  uint64_t _serial;
+  uint32_t _version;
+  glm::mat4 _model;
+  bool operator==(const MergeEntry& o) const {
+    return _serial == o._serial && _version == o._version && _model == o._model;
+  }
+};
+
+// A merged batch kept across frames: a still building is not rebuilt every frame.
+struct MergeCache {
+  GLuint _vao = 0, _vbo = 0, _ibo = 0;
+  GLsizei _indexCount = 0;
+  std::vector<MergeEntry> _entries;  // what the buffers hold
+  int64_t _lastFrame = 0;            // frame it was last drawn in
 };
 
 struct GlTexture {
@@ -63,7 +86,7 @@ struct MeshVertex {
 struct Program {
   GLuint _id = 0;
   GLint _viewProj = -1, _mainTexST = -1, _mainTex = -1, _color = -1, _lightDir = -1, _lightColor = -1,
-        _ambient = -1, _progress = -1, _alphaOnly = -1, _skyTop = -1, _skyHorizon = -1;
+        _ambient = -1, _progress = -1, _alphaOnly = -1, _skyTop = -1, _skyHorizon = -1, _invViewProj = -1;
 };
 
 constexpr size_t kMergeMaxVertices = 4096;  // larger meshes are drawn from their own buffers
@@ -80,7 +103,6 @@ struct GlBackend::State {
   Program _sky;
   GLuint _white = 0;
   GLuint _instanceVbo = 0;
-  GLuint _mergeVao = 0, _mergeVbo = 0, _mergeIbo = 0;
   GLuint _particleVao = 0, _particleVbo = 0, _quadIbo = 0;
   size_t _quadIboQuads = 0;
   GLuint _uiVao = 0, _uiVbo = 0, _uiIbo = 0;
@@ -93,6 +115,12 @@ struct GlBackend::State {
   std::vector<uint32_t> _mergeIdx;
   std::vector<glm::mat4> _instances;
   std::vector<MeshVertex> _scratch;
+  std::vector<MergeEntry> _entries;                  // this draw's merge candidates
+  std::vector<const DrawItem*> _mergeItems;          // and their placements
+  std::map<std::pair<const Material*, int>, MergeCache> _mergeCache;  // by material and pass
+  int64_t _frame = 0;
+  int _passIndex = 0;                                // passes begun this frame
+  uint64_t _nextSerial = 1;
 
   void FlushGarbage() {
     GlGarbage& g = *_garbage;
@@ -161,6 +189,7 @@ Program Link(const std::string& vs, const std::string& fs, const std::string& na
   p._alphaOnly = loc("uAlphaOnly");
   p._skyTop = loc("uSkyTop");
   p._skyHorizon = loc("uSkyHorizon");
+  p._invViewProj = loc("uInvViewProj");
   return p;
 }
 
@@ -283,13 +312,6 @@ bool GlBackend::Init(const RenderConfig& config) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   glGenBuffers(1, &s._instanceVbo);
-  glGenVertexArrays(1, &s._mergeVao);
-  glGenBuffers(1, &s._mergeVbo);
-  glGenBuffers(1, &s._mergeIbo);
-  glBindVertexArray(s._mergeVao);
-  glBindBuffer(GL_ARRAY_BUFFER, s._mergeVbo);
-  SetupMeshAttributes();
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s._mergeIbo);
 
   glGenVertexArrays(1, &s._particleVao);
   glGenBuffers(1, &s._particleVbo);
@@ -347,6 +369,19 @@ int GlBackend::DrawCalls() const { return _s->_drawCalls; }
 void GlBackend::BeginFrame() {
   State& s = *_s;
   s._drawCalls = 0;
+  ++s._frame;
+  s._passIndex = 0;
+  // Batches not drawn for a while (their material or camera is gone) give back their buffers.
+  for (auto it = s._mergeCache.begin(); it != s._mergeCache.end();) {
+    if (s._frame - it->second._lastFrame > 120) {
+      s._garbage->_vaos.push_back(it->second._vao);
+      s._garbage->_buffers.push_back(it->second._vbo);
+      s._garbage->_buffers.push_back(it->second._ibo);
+      it = s._mergeCache.erase(it);
+    } else {
+      ++it;
+    }
+  }
   s.FlushGarbage();
   DrawableSize(s._screenW, s._screenH);
 }
@@ -425,6 +460,7 @@ GLuint BindTextureObject(GlBackend::State& s, const Texture* t) {
 void GlBackend::BeginPass(const PassDesc& pass) {
   State& s = *_s;
   s._pass = pass;
+  ++s._passIndex;
   if (pass._target) {
     RenderTexture* rt = pass._target;
     bool fresh = false;
@@ -469,6 +505,10 @@ void GlBackend::BeginPass(const PassDesc& pass) {
       glUseProgram(s._sky._id);
       glUniform3f(s._sky._skyTop, pass._skyTop.r, pass._skyTop.g, pass._skyTop.b);
       glUniform3f(s._sky._skyHorizon, pass._skyHorizon.r, pass._skyHorizon.g, pass._skyHorizon.b);
+      {
+        glm::mat4 inv = glm::inverse(pass._viewProj);
+        glUniformMatrix4fv(s._sky._invViewProj, 1, GL_FALSE, &inv[0][0]);
+      }
       glBindVertexArray(s._emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++s._drawCalls;
@@ -522,40 +562,50 @@ void Interleave(const Mesh& m, std::vector<MeshVertex>& out) {
     out[i] = {m._vertices[i], hasN ? m._normals[i] : glm::vec3(0, 1, 0), hasUv ? m._uv[i] : glm::vec2(0.0f)};
 }
 
-GlMesh* MeshGpu(GlBackend::State& s, const Mesh& mesh) {
+// The backend's record of a mesh, its data checked once per version.
+GlMesh* MeshRecord(GlBackend::State& s, const Mesh& mesh) {
   auto& slot = const_cast<Mesh&>(mesh)._gpu;
   auto* gm = static_cast<GlMesh*>(slot.get());
   if (!gm || gm->_owner.lock() != s._garbage) {
     auto made = std::make_shared<GlMesh>();
     made->_owner = s._garbage;
-    glGenVertexArrays(1, &made->_vao);
-    glGenBuffers(1, &made->_vbo);
-    glGenBuffers(1, &made->_ibo);
-    glBindVertexArray(made->_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, made->_vbo);
-    SetupMeshAttributes();
-    SetupInstanceAttributes(s._instanceVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, made->_ibo);
-    glBindVertexArray(0);
+    made->_serial = s._nextSerial++;
     slot = made;
     gm = made.get();
   }
   if (gm->_version != mesh.Version()) {
     gm->_version = mesh.Version();
     gm->_valid = MeshUsable(mesh);
-    if (!gm->_valid) {
+    if (!gm->_valid)
       Log::Error("Mesh \"" + mesh.path() + "\": not drawn: it has no triangles or an index past its " +
                  std::to_string(mesh._vertices.size()) + " vertices");
-      return gm;
-    }
-    Interleave(mesh, s._scratch);
+  }
+  return gm;
+}
+
+// The record with the mesh's own buffers filled (instanced and big meshes).
+GlMesh* MeshBuffers(GlBackend::State& s, const Mesh& mesh) {
+  GlMesh* gm = MeshRecord(s, mesh);
+  if (!gm->_valid || gm->_uploaded == mesh.Version()) return gm;
+  if (!gm->_vao) {
+    glGenVertexArrays(1, &gm->_vao);
+    glGenBuffers(1, &gm->_vbo);
+    glGenBuffers(1, &gm->_ibo);
     glBindVertexArray(gm->_vao);
     glBindBuffer(GL_ARRAY_BUFFER, gm->_vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s._scratch.size() * sizeof(MeshVertex)), s._scratch.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh._triangles.size() * sizeof(uint32_t)), mesh._triangles.data(),
-                 GL_STATIC_DRAW);
-    gm->_indexCount = GLsizei(mesh._triangles.size());
+    SetupMeshAttributes();
+    SetupInstanceAttributes(s._instanceVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->_ibo);
   }
+  Interleave(mesh, s._scratch);
+  glBindVertexArray(gm->_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gm->_vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s._scratch.size() * sizeof(MeshVertex)), s._scratch.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh._triangles.size() * sizeof(uint32_t)), mesh._triangles.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  gm->_indexCount = GLsizei(mesh._triangles.size());
+  gm->_uploaded = mesh.Version();
   return gm;
 }
 
@@ -566,9 +616,8 @@ void GlBackend::DrawMeshes(const Material& material, const DrawItem* items, size
   State& s = *_s;
   const Program* p = nullptr;
   UseMaterial(s, material, s._pass, p);
-  glBindVertexArray(0);
-  s._mergeVerts.clear();
-  s._mergeIdx.clear();
+  s._entries.clear();
+  s._mergeItems.clear();
   for (size_t i = 0; i < count;) {
     const Mesh* mesh = items[i]._mesh;
     size_t j = i + 1;
@@ -576,54 +625,73 @@ void GlBackend::DrawMeshes(const Material& material, const DrawItem* items, size
     size_t group = j - i;
     if (group >= 2 || mesh->_vertices.size() > kMergeMaxVertices) {
       // Many copies of one mesh, or a big mesh: instanced from its own buffers.
-      glBindVertexArray(0);
-      GlMesh* gm = MeshGpu(s, *mesh);
+      GlMesh* gm = MeshBuffers(s, *mesh);
       if (gm->_valid) {
         s._instances.resize(group);
         for (size_t k = 0; k < group; ++k) s._instances[k] = items[i + k]._model;
+        glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, s._instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(group * sizeof(glm::mat4)), s._instances.data(), GL_STREAM_DRAW);
         glBindVertexArray(gm->_vao);
         glDrawElementsInstanced(GL_TRIANGLES, gm->_indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(group));
         ++s._drawCalls;
       }
-    } else {
+    } else if (GlMesh* gm = MeshRecord(s, *mesh); gm->_valid) {
       // A one-off small mesh (a building piece, a fragment): merged into one world-space batch.
-      const Mesh& m = *mesh;
-      size_t n = m._vertices.size();
-      if (!MeshUsable(m)) {
-        MeshGpu(s, m);  // logs the fault once per version
-      } else {
-        const glm::mat4& model = items[i]._model;
-        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        uint32_t base = uint32_t(s._mergeVerts.size());
-        s._mergeVerts.resize(base + n);
-        MeshVertex* out = &s._mergeVerts[base];
-        bool hasN = m._normals.size() == n, hasUv = m._uv.size() == n;
-        glm::mat3 rot(model);
-        glm::vec3 t(model[3]);
-        for (size_t k = 0; k < n; ++k) {
-          out[k]._p = rot * m._vertices[k] + t;
-          out[k]._n = normalMat * (hasN ? m._normals[k] : glm::vec3(0, 1, 0));
-          out[k]._uv = hasUv ? m._uv[k] : glm::vec2(0.0f);
-        }
-        size_t ib = s._mergeIdx.size();
-        s._mergeIdx.resize(ib + m._triangles.size());
-        for (size_t k = 0; k < m._triangles.size(); ++k) s._mergeIdx[ib + k] = m._triangles[k] + base;
-      }
+      s._entries.push_back({gm->_serial, mesh->Version(), items[i]._model});
+      s._mergeItems.push_back(&items[i]);
     }
     i = j;
   }
-  if (!s._mergeIdx.empty()) {
-    glBindVertexArray(s._mergeVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s._mergeVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s._mergeVerts.size() * sizeof(MeshVertex)), s._mergeVerts.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(s._mergeIdx.size() * sizeof(uint32_t)), s._mergeIdx.data(),
-                 GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, GLsizei(s._mergeIdx.size()), GL_UNSIGNED_INT, nullptr);
-    ++s._drawCalls;
+  glBindVertexArray(0);
+  if (s._entries.empty()) return;
+
+  MergeCache& c = s._mergeCache[{&material, s._passIndex}];
+  c._lastFrame = s._frame;
+  if (!c._vao) {
+    glGenVertexArrays(1, &c._vao);
+    glGenBuffers(1, &c._vbo);
+    glGenBuffers(1, &c._ibo);
+    glBindVertexArray(c._vao);
+    glBindBuffer(GL_ARRAY_BUFFER, c._vbo);
+    SetupMeshAttributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c._ibo);
   }
+  glBindVertexArray(c._vao);
+  if (c._entries != s._entries) {
+    // Something moved, changed or came and went: rebuild the batch in world space.
+    s._mergeVerts.clear();
+    s._mergeIdx.clear();
+    for (const DrawItem* item : s._mergeItems) {
+      const Mesh& m = *item->_mesh;
+      size_t n = m._vertices.size();
+      const glm::mat4& model = item->_model;
+      glm::mat3 rot(model);
+      glm::mat3 normalMat = glm::transpose(glm::inverse(rot));
+      glm::vec3 t(model[3]);
+      uint32_t base = uint32_t(s._mergeVerts.size());
+      s._mergeVerts.resize(base + n);
+      MeshVertex* out = &s._mergeVerts[base];
+      bool hasN = m._normals.size() == n, hasUv = m._uv.size() == n;
+      for (size_t k = 0; k < n; ++k) {
+        out[k]._p = rot * m._vertices[k] + t;
+        out[k]._n = normalMat * (hasN ? m._normals[k] : glm::vec3(0, 1, 0));
+        out[k]._uv = hasUv ? m._uv[k] : glm::vec2(0.0f);
+      }
+      size_t ib = s._mergeIdx.size();
+      s._mergeIdx.resize(ib + m._triangles.size());
+      for (size_t k = 0; k < m._triangles.size(); ++k) s._mergeIdx[ib + k] = m._triangles[k] + base;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, c._vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s._mergeVerts.size() * sizeof(MeshVertex)), s._mergeVerts.data(),
+                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(s._mergeIdx.size() * sizeof(uint32_t)), s._mergeIdx.data(),
+                 GL_DYNAMIC_DRAW);
+    c._indexCount = GLsizei(s._mergeIdx.size());
+    c._entries.swap(s._entries);
+  }
+  glDrawElements(GL_TRIANGLES, c._indexCount, GL_UNSIGNED_INT, nullptr);
+  ++s._drawCalls;
   glBindVertexArray(0);
 }
 

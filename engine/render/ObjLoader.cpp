@@ -67,9 +67,12 @@ std::shared_ptr<Mesh> ObjLoader::Parse(const std::string& text, const std::strin
       float x[3] = {0, 0, 0};
       for (int i = 0; i < want; ++i) {
         std::string_view t = NextToken(line);
-        if (!ParseFloat(t, x[i]))
-          return fail("\"" + std::string(key) + "\" needs " + std::to_string(want) + " numbers, got \"" +
-                      std::string(t) + "\"");
+        if (!ParseFloat(t, x[i])) {
+          // Built by appending: GCC 12 at -O3 misreports the chained form (-Wrestrict).
+          std::string msg = "\"";
+          msg.append(key).append("\" needs ").append(std::to_string(want)).append(" numbers, got \"").append(t).append("\"");
+          return fail(msg);
+        }
       }
       if (key == "v") pos.emplace_back(x[0], x[1], x[2]);
       else if (key == "vn") nrm.emplace_back(x[0], x[1], x[2]);

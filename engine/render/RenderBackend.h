@@ -33,7 +33,7 @@ struct PassDesc {
   int _width = 1, _height = 1;       // px of the target
   CameraClearFlags _clear = CameraClearFlags::Skybox;
   Color _background;                 // SolidColor clear
-  Color _skyTop, _skyHorizon;        // Skybox clear: vertical gradient
+  Color _skyTop, _skyHorizon;        // Skybox clear: gradient from the horizon up
   glm::mat4 _viewProj{1.0f};         // world -> clip
   glm::vec3 _lightDir{0, -1, 0};     // unit, the way the sun shines
   Color _lightColor{0, 0, 0, 1};     // sun colour times intensity (black = no sun)

@@ -25,8 +25,8 @@ public:
 
 private:
   Color _ambientColor{0.42f, 0.45f, 0.52f, 1};     // added to every lit surface
-  Color _skyTopColor{0.30f, 0.52f, 0.86f, 1};      // top of the screen
-  Color _skyHorizonColor{0.78f, 0.86f, 0.95f, 1};  // bottom of the screen
+  Color _skyTopColor{0.30f, 0.52f, 0.86f, 1};      // high in the sky
+  Color _skyHorizonColor{0.78f, 0.86f, 0.95f, 1};  // at and below the horizon
 };
 
 }  // namespace engine

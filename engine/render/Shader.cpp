@@ -23,8 +23,11 @@ out vec4 vColor;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  // Inverse transpose keeps normals perpendicular under non-uniform scale.
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  // The cofactor matrix is the inverse transpose times the determinant: it keeps normals
+  // perpendicular under non-uniform scale at the cost of three cross products.
+  vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
+  mat3 cof = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+  vNormal = cof * aNormal * sign(dot(c0, cross(c1, c2)));
   vUv = aUv * uMainTexST.xy + uMainTexST.zw;
   vColor = aColor;
   gl_Position = uViewProj * world;
@@ -103,21 +106,28 @@ void main() {
 )";
 
 const char* kSkyVertex = R"(
-out float vHeight;
+uniform mat4 uInvViewProj;
+out vec3 vDirection;
 void main() {
-  // One triangle covering the screen, at the far plane.
+  // One triangle covering the screen, at the far plane; the view ray of each corner.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vHeight = p.y * 0.5 + 0.5;
+  vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in float vHeight;
+in vec3 vDirection;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 1.0, vHeight)), 1.0); }
+void main() {
+  // Horizon colour at and below the horizon, the top colour from about 35 degrees up.
+  float up = normalize(vDirection).y;
+  fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.55, up)), 1.0);
+}
 )";
 
 std::vector<Shader> MakeShaders() {
