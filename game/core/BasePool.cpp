@@ -14,8 +14,11 @@ glm::vec3 BasePool::ParkingSpot(int n) { return {5000.0f + 5.0f * float(n), 5000
 
 void BasePool::Init() {
   int count = std::min(m_initCount, m_maxCount);
-  for (int i = 0; i < count; ++i)
-    if (engine::GameObject* go = Copy()) m_goStack.emplace_back(go);
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject* go = Copy();
+    if (!go) break;  // the template cannot load: one logged error, not one per copy
+    m_goStack.emplace_back(go);
+  }
 }
 
 engine::Transform* BasePool::EnsureRoot() {

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
+#include "game/core/EffectManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/ServiceLifetime.h"
 #include "game/data/PlayerData.h"
@@ -39,7 +40,13 @@ void GameController::Awake() {
                        "\" has no PoolManager; adding one so the pools can work");
     pools = gameObject()->AddComponent<PoolManager>();
   }
-  // EffectManager = the explosion effect player on this object (added with the effects).
+  auto* effects = gameObject()->GetComponent<::EffectManager>();
+  if (!effects) {
+    engine::Log::Error("GameController: its object \"" + gameObject()->name() +
+                       "\" has no EffectManager; adding one so explosions can play");
+    effects = gameObject()->AddComponent<::EffectManager>();
+  }
+  s_effectManager = effects;
   pools->Awake_S();
   Step("PoolManager");
 
@@ -59,7 +66,7 @@ void GameController::InitPool() {
   // The shared pools, each added with its item type:
   //   InitPool<SkinItem>("SkinItem", 8, 16, "UI/Item/SkinItem")
   //   InitPool<Tips>("Tips", 4, 4, "UI/Tips")
-  //   EffectManager.InitPool()
+  if (::EffectManager* effects = EffectManager()) effects->InitPool();
   Step("InitPool");
 }
 

@@ -9,6 +9,8 @@ class IEventManager;
 class Text;
 }  // namespace engine
 
+class EffectManager;
+
 // The spine of the game scene: on creation it brings up the event bus and the pools and starts
 // the services in a fixed order; on the first frame it opens the game; each frame it pumps the
 // bus and counts play time; focus changes and quitting save the player record.
@@ -18,6 +20,8 @@ public:
   static GameController* Instance() { return s_instance.Get(); }
   // The event bus every subscriber and sender goes through.
   static engine::IEventManager* EventManager() { return s_eventManager; }
+  // The explosion effect player on the controller's object.
+  static ::EffectManager* EffectManager() { return s_effectManager.Get(); }
 
   void Awake() override;   // start-up sequence
   void Start() override;   // opening sequence, on the first frame
@@ -44,4 +48,5 @@ private:
 
   static inline engine::Ref<GameController> s_instance;
   static inline engine::IEventManager* s_eventManager = nullptr;  // owned by the engine's module registry
+  static inline engine::Ref<::EffectManager> s_effectManager;
 };

@@ -9,6 +9,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/Text.h"
 #include "game/core/CreateBombArg.h"
+#include "game/core/EffectManager.h"
 #include "game/core/GameController.h"
 #include "game/core/GameEntry.h"
 #include "game/core/PoolManager.h"
@@ -25,6 +26,7 @@ protected:
     _h.Engine().TimeData()._maxDelta = 2.0f;  // let one frame be longer than a second
     engine::GameObject* go = engine::GameObject::Create("GameController");
     go->AddComponent<PoolManager>();
+    go->AddComponent<EffectManager>();
     _gc = go->AddComponent<GameController>();
   }
   std::string SaveText() const {
@@ -41,6 +43,7 @@ TEST(GameControllerStartUp, RunsItsStepsInOrderAndWiresTheSharedAccessPoints) {
   engine::LogCapture log;
   engine::GameObject* go = engine::GameObject::Create("GameController");
   auto* pools = go->AddComponent<PoolManager>();
+  auto* effects = go->AddComponent<EffectManager>();
   auto* gc = go->AddComponent<GameController>();
   std::vector<std::string> steps;
   for (const auto& e : log.Entries())
@@ -50,19 +53,24 @@ TEST(GameControllerStartUp, RunsItsStepsInOrderAndWiresTheSharedAccessPoints) {
   ASSERT_NE(GameController::EventManager(), nullptr);
   EXPECT_EQ(PoolManager::Instance(), pools);
   EXPECT_NE(h.Find("PoolRoot"), nullptr);
+  EXPECT_EQ(GameController::EffectManager(), effects);
+  for (const char* pool : {"exp_barrel", "exp_black", "exp_gen", "exp_mul", "exp_rocket"})
+    EXPECT_NE(pools->GetPool(pool), nullptr) << pool << " is made by InitPool";
   // A stand-alone entry reaches the same bus.
   engine::GameObject::Create("Entry")->AddComponent<GameEntry>();
   EXPECT_EQ(GameEntry::EventManager(), GameController::EventManager());
 }
 
-TEST(GameControllerStartUp, ObjectWithoutPoolManagerGetsOneAndSaysSo) {
+TEST(GameControllerStartUp, ObjectWithoutItsNeighboursGetsThemAndSaysSo) {
   harness::Harness h;
   engine::LogCapture log;
   engine::GameObject* go = engine::GameObject::Create("GameController");
   go->AddComponent<GameController>();
   EXPECT_NE(go->GetComponent<PoolManager>(), nullptr);
   EXPECT_EQ(PoolManager::Instance(), go->GetComponent<PoolManager>());
+  EXPECT_EQ(GameController::EffectManager(), go->GetComponent<EffectManager>());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no PoolManager"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no EffectManager"));
 }
 
 TEST_F(GameControllerTest, PlayTimeTicksOnlyAboveOneSecond) {

@@ -150,6 +150,7 @@ TEST_F(PoolManagerTest, MissingTemplateIsLoggedAndGivesNothing) {
   engine::LogCapture log;
   _pm->InitPool<engine::GameObject>("ghost", 3, 3, "Test/Missing");
   EXPECT_EQ(_pm->GetPool("ghost")->ParkedCount(), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "one error for the pool, not one per copy";
   EXPECT_EQ(_pm->Spawn("ghost"), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Test/Missing"));
 }
