@@ -42,9 +42,9 @@ void Image::Populate(UiDrawList& list, const UiRect& pxIn, float alpha, float sc
   Color c = FinalColor(alpha);
   if (c.a <= 0) return;
   UiRect px = pxIn;
-  if (_preserveAspect && _sprite && _type != Type::Sliced) px = FitAspect(px, _sprite->size());
-  if (_type == Type::Sliced && _sprite && _sprite->HasBorder()) return AddSliced(list, px, c, scale);
-  if (_type == Type::Filled) return AddFilled(list, px, c);
+  if (_preserveAspect && _sprite && _type != ImageType::Sliced) px = FitAspect(px, _sprite->size());
+  if (_type == ImageType::Sliced && _sprite && _sprite->HasBorder()) return AddSliced(list, px, c, scale);
+  if (_type == ImageType::Filled) return AddFilled(list, px, c);
   const UiTexture* tex = _sprite ? _sprite->_texture.get() : nullptr;
   glm::vec2 uv0 = _sprite ? _sprite->Uv({0, _sprite->_rect.w}) : glm::vec2(0);
   glm::vec2 uv1 = _sprite ? _sprite->Uv({_sprite->_rect.z, 0}) : glm::vec2(1);

@@ -10,20 +10,23 @@ class Sprite;
 // A sprite or a plain colour: simple, 9-sliced, or filled (a progress bar or a clock wipe).
 class Image : public Graphic {
 public:
-  enum class Type { Simple, Sliced, Filled };
+  enum class ImageType { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
   static void Reflect(TypeBuilder<Image>& t);
 
   const std::shared_ptr<Sprite>& sprite() const { return _sprite; }
   void SetSprite(std::shared_ptr<Sprite> s) { _sprite = std::move(s); }
-  Type type() const { return _type; }
-  void SetType(Type t) { _type = t; }
+  ImageType type() const { return _type; }
+  void SetType(ImageType t) { _type = t; }
   FillMethod fillMethod() const { return _fillMethod; }
   void SetFillMethod(FillMethod m) { _fillMethod = m; }
   float fillAmount() const { return _fillAmount; }
   void SetFillAmount(float f);
   bool preserveAspect() const { return _preserveAspect; }
   void SetPreserveAspect(bool on) { _preserveAspect = on; }
+  // 0: fill from the left / bottom / top (radial); 1: from the right / top / bottom.
+  void SetFillOrigin(int origin) { _fillOrigin = origin; }
+  void SetFillClockwise(bool on) { _fillClockwise = on; }
 
   void Populate(UiDrawList& list, const UiRect& px, float alpha, float scale) override;
 
@@ -33,7 +36,7 @@ private:
   void AddRadial(UiDrawList& list, const UiRect& px, const Color& c);
 
   std::shared_ptr<Sprite> _sprite;              // null draws the plain colour
-  Type _type = Type::Simple;
+  ImageType _type = ImageType::Simple;
   FillMethod _fillMethod = FillMethod::Horizontal;
   float _fillAmount = 1;                        // 0..1 of the rect shown
   int _fillOrigin = 0;                          // 0 left/bottom/top (radial), 1 right/top/bottom

@@ -14,6 +14,7 @@ public:
   bool isOn() const { return _isOn; }
   void SetIsOn(bool on);
   UiEvent<bool>& onValueChanged() { return _onValueChanged; }
+  void SetGraphic(GameObject* check) { _graphic = check; }
   void OnPointerClick(PointerEventData& e) override;
   void LateUpdate() override;
 
