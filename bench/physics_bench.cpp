@@ -108,7 +108,7 @@ struct StaticField {
       go->transform()->SetPosition({float(i % 100) * 2 - 100, float((i / 100) % 5) * 2, float(i / 500) * 2 - 10});
       go->AddComponent<BoxCollider>();
     }
-    _h.Step(2, 0.02f);
+    _h.Step(5, 0.02f);  // a loaded level has stepped a few times before the first query
   }
 };
 

@@ -2,6 +2,7 @@
 // Private to engine/physics: Bullet types and conversions. Never include from a public header.
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <cstdint>
 #include <vector>
@@ -63,6 +64,7 @@ struct PhysicsState {
   std::vector<ContactRecord> _now;               // pairs touching after this step, by key
   std::vector<ContactRecord> _prev;              // pairs touching after the previous step
   std::vector<btCollisionObject*> _candidates;   // scratch for overlap queries
+  btNodeStack _nodeStack;                         // scratch for broadphase walks
   std::vector<Collider*> _scratchColliders;      // scratch for collider gathering
 };
 

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,7 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 constexpr float kTouchDistance = 0.01f;  // m; manifold points farther apart are not a touch
 constexpr float kMaxRayLength = 1e5f;    // m; "infinite" rays stop here
 constexpr float kFriction = 0.6f;        // the usual game-engine default
+constexpr int kRebalanceAfter = 256;     // static colliders added before the broadphase is rebuilt
 
 // Where a collider's shape sits in the world: the object pose and the scaled centre offset.
 btTransform ShapePose(const Collider& c, glm::vec3 localCenter) {
@@ -51,12 +53,45 @@ bool Listens(const GameObject* go, uint8_t bit) {
   return false;
 }
 
-// Collects the broadphase proxies whose boxes overlap a query box.
-struct CandidateCollector : public btBroadphaseAabbCallback {
+// Whether the collider's object, or its body's object, has a component taking these events.
+bool SideListens(const Collider* c, uint8_t bit) {
+  const GameObject* go = c->gameObject();
+  if (Listens(go, bit)) return true;
+  const Rigidbody* rb = c->attachedRigidbody();
+  return rb && rb->gameObject() != go && Listens(rb->gameObject(), bit);
+}
+
+// Whether a sphere touches a box, sphere or capsule shape placed at `pose`.
+bool SphereTouchesPrimitive(const btCollisionShape* shape, const btTransform& pose, const btVector3& center, btScalar r) {
+  btVector3 p = pose.invXform(center), q = p;
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3& h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      q = btVector3(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
+      return (q - p).length2() <= r * r;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      btScalar rr = static_cast<const btSphereShape*>(shape)->getRadius() + r;
+      return p.length2() <= rr * rr;
+    }
+    default: {  // capsule
+      auto* cap = static_cast<const btCapsuleShape*>(shape);
+      int axis = cap->getUpAxis();
+      btScalar half = cap->getHalfHeight();
+      q = btVector3(0, 0, 0);
+      q[axis] = btClamped(p[axis], -half, half);
+      btScalar rr = cap->getRadius() + r;
+      return (q - p).length2() <= rr * rr;
+    }
+  }
+}
+
+// Collects the broadphase leaves whose boxes overlap a query box.
+struct CandidateCollector : public btDbvt::ICollide {
   std::vector<btCollisionObject*>* _out = nullptr;
-  bool process(const btBroadphaseProxy* proxy) override {
+  void Process(const btDbvtNode* leaf) override {
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
     _out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    return true;
   }
 };
 
@@ -259,6 +294,7 @@ void PhysicsWorld::MakeStandalone(Collider* c) {
   // A trigger riding on a body must keep meeting static things; statics rest.
   o->forceActivationState(c->_attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   o->setUserPointer(&c->_proxy);
+  if (!c->_attached && ++_staticsAdded == kRebalanceAfter) _rebalanceIn = 3;
   _state->_world.addCollisionObject(o, c->_attached ? int(btBroadphaseProxy::KinematicFilter) : int(btBroadphaseProxy::StaticFilter),
                                     int(btBroadphaseProxy::AllFilter));
 }
@@ -709,6 +745,12 @@ void PhysicsWorld::Step(float dt) {
     WriteBack(rb);
     ++active;
   }
+  if (_rebalanceIn > 0 && --_rebalanceIn == 0) {
+    // Many statics were added (a level load): once Bullet has moved them to its fixed tree,
+    // rebuild the trees balanced so that queries stay fast.
+    _state->_broadphase.optimize();
+    _staticsAdded = 0;
+  }
   Clock::time_point t3 = Clock::now();
   ReadContacts();
   DispatchContacts();
@@ -752,6 +794,9 @@ void PhysicsWorld::ReadContacts() {
     Collider* c1 = ColliderOf(o1, first.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
     bool trigger = c0->_isTrigger || c1->_isTrigger;
+    // Pairs nobody listens to cost nothing more.
+    uint8_t bit = trigger ? kHookTrigger : kHookCollision;
+    if (!SideListens(c0, bit) && !SideListens(c1, bit)) continue;
     btScalar nearest = BT_LARGE_FLOAT;
     for (int k = 0; k < points; ++k) nearest = std::min(nearest, m->getContactPoint(k).getDistance());
     if (trigger ? nearest >= 0 : nearest > kTouchDistance) continue;
@@ -884,52 +929,51 @@ bool PhysicsWorld::QueryAccepts(const Collider* c, uint32_t layerMask, bool hitT
 
 namespace {
 
-struct RayCollector : public btCollisionWorld::RayResultCallback {
-  const PhysicsWorld* _world = nullptr;
-  std::function<Collider*(const btCollisionObject*, int)> _colliderOf;
-  std::function<bool(const Collider*)> _accepts;
-  btVector3 _from, _to;
-  float _length = 0;
-  RaycastHit* _hits = nullptr;  // the nearest _size hits, sorted
-  int _size = 0;
-  int _count = 0;
-  std::vector<RaycastHit>* _all = nullptr;  // all-hits mode when set
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* p = static_cast<const PhysicsProxy*>(obj->getUserPointer());
-    if (!p) return false;
-    return !p->_collider || _accepts(p->_collider);
+// Fraction along the segment o + t·d (t in [0, 1]) where it enters a box of half extents h,
+// or -1. Rays starting inside do not hit, as in the usual game engines.
+btScalar RayBox(const btVector3& o, const btVector3& d, const btVector3& h, btVector3& normal) {
+  btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < btScalar(1e-12)) {
+      if (o[i] < -h[i] || o[i] > h[i]) return -1;
+      continue;
+    }
+    btScalar inv = btScalar(1) / d[i];
+    btScalar t0 = (-h[i] - o[i]) * inv, t1 = (h[i] - o[i]) * inv;
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+    }
+    exit = std::min(exit, t1);
+    if (enter > exit) return -1;
   }
+  if (axis < 0 || enter < 0 || enter > 1) return -1;
+  normal = btVector3(0, 0, 0);
+  normal[axis] = d[axis] > 0 ? -1 : 1;
+  return enter;
+}
 
+btScalar RaySphere(const btVector3& o, const btVector3& d, btScalar r, btVector3& normal) {
+  btScalar a = d.dot(d), b = 2 * o.dot(d), c = o.dot(o) - r * r;
+  if (c <= 0) return -1;  // starts inside
+  btScalar disc = b * b - 4 * a * c;
+  if (disc < 0) return -1;
+  btScalar t = (-b - std::sqrt(disc)) / (2 * a);
+  if (t < 0 || t > 1) return -1;
+  normal = (o + d * t).normalized();
+  return t;
+}
+
+// Nearest hit of Bullet's own ray test against one shape, for the shapes without a formula.
+struct SingleShapeHit : public btCollisionWorld::RayResultCallback {
+  btVector3 _normal{0, 0, 0};
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = _colliderOf(r.m_collisionObject, child);
-    if (!c || !_accepts(c)) return m_closestHitFraction;
-    RaycastHit hit;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    hit._point = ToGlm(_from.lerp(_to, r.m_hitFraction));
-    hit._normal = ToGlm(n.safeNormalize());
-    hit._distance = float(r.m_hitFraction) * _length;
-    hit._collider = c;
-    hit._rigidbody = c->attachedRigidbody();
-    if (_all) {
-      _all->push_back(hit);
-      return m_closestHitFraction;
-    }
-    if (_hits) {
-      // Keep the nearest _size hits, sorted.
-      int at = _count;
-      while (at > 0 && _hits[at - 1]._distance > hit._distance) --at;
-      if (at >= _size) return m_closestHitFraction;
-      int last = std::min(_count, _size - 1);
-      for (int j = last; j > at; --j) _hits[j] = _hits[j - 1];
-      _hits[at] = hit;
-      _count = std::min(_count + 1, _size);
-      m_collisionObject = r.m_collisionObject;
-      if (_count == _size) m_closestHitFraction = btScalar(_hits[_size - 1]._distance / _length);
-      return m_closestHitFraction;
-    }
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    _normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return m_closestHitFraction;
   }
 };
@@ -948,22 +992,110 @@ int PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, f
   SyncForQuery();
   float dist = std::min(maxDistance, kMaxRayLength);
   glm::vec3 dir = direction / len;
-  RayCollector cb;
-  cb._world = this;
-  cb._colliderOf = [this](const btCollisionObject* o, int child) { return ColliderOf(o, child); };
-  cb._accepts = [this, layerMask, hitTriggers](const Collider* c) { return QueryAccepts(c, layerMask, hitTriggers); };
-  cb._from = ToBt(origin);
-  cb._to = ToBt(origin + dir * dist);
-  cb._length = dist;
-  cb._hits = hits;
-  cb._size = size;
-  cb._all = all;
-  _state->_world.rayTest(cb._from, cb._to, cb);
+
+  // Broadphase walk along the ray; each candidate collider is tested exactly here, with a
+  // formula for boxes and spheres (Bullet's general convex cast costs far more).
+  struct Walker : public btBroadphaseRayCallback {
+    PhysicsWorld* _self = nullptr;
+    uint32_t _mask = 0;
+    bool _triggers = true;
+    btVector3 _from, _to;
+    float _length = 0;
+    RaycastHit* _hits = nullptr;
+    int _size = 0;
+    int _count = 0;
+    std::vector<RaycastHit>* _all = nullptr;
+
+    void Add(Collider* c, btScalar fraction, const btVector3& normal) {
+      RaycastHit hit;
+      hit._point = ToGlm(_from.lerp(_to, fraction));
+      hit._normal = ToGlm(normal.length2() > 0 ? normal.normalized() : normal);
+      hit._distance = float(fraction) * _length;
+      hit._collider = c;
+      hit._rigidbody = c->_attached;
+      if (_all) {
+        _all->push_back(hit);
+        return;
+      }
+      // Keep the nearest _size hits, sorted.
+      int at = _count;
+      while (at > 0 && _hits[at - 1]._distance > hit._distance) --at;
+      if (at >= _size) return;
+      for (int j = std::min(_count, _size - 1); j > at; --j) _hits[j] = _hits[j - 1];
+      _hits[at] = hit;
+      _count = std::min(_count + 1, _size);
+    }
+
+    void Test(Collider* c, btCollisionObject* obj, const btTransform& pose) {
+      if (!_self->QueryAccepts(c, _mask, _triggers)) return;
+      const btCollisionShape* shape = c->_shape;
+      btVector3 o = pose.invXform(_from), d = pose.getBasis().transpose() * (_to - _from), n;
+      btScalar t = -1;
+      switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+          t = RayBox(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), n);
+          break;
+        case SPHERE_SHAPE_PROXYTYPE:
+          t = RaySphere(o, d, static_cast<const btSphereShape*>(shape)->getRadius(), n);
+          break;
+        default: {
+          SingleShapeHit r;
+          r.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+          btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), _from),
+                                          btTransform(btQuaternion::getIdentity(), _to), obj, shape, pose, r);
+          if (r.hasHit()) {
+            t = r.m_closestHitFraction;
+            Add(c, t, r._normal);
+          }
+          return;
+        }
+      }
+      if (t >= 0) Add(c, t, pose.getBasis() * n);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      auto* p = static_cast<const PhysicsProxy*>(obj->getUserPointer());
+      if (!p) return true;
+      if (p->_collider) {
+        if (p->_collider->_shape) Test(p->_collider, obj, obj->getWorldTransform());
+        return true;
+      }
+      Rigidbody* rb = p->_body;
+      if (!rb || !p->_solid) return true;
+      const btTransform& bodyPose = obj->getWorldTransform();
+      for (Collider* c : rb->_colliders) {
+        if (!c->_shape || c->_isTrigger) continue;
+        Test(c, obj, rb->_compound ? bodyPose * rb->_compound->getChildTransform(c->_childIndex) : bodyPose);
+      }
+      return true;
+    }
+  };
+
+  Walker w;
+  w._self = this;
+  w._mask = layerMask;
+  w._triggers = hitTriggers;
+  w._from = ToBt(origin);
+  w._to = ToBt(origin + dir * dist);
+  w._length = dist;
+  w._hits = hits;
+  w._size = size;
+  w._all = all;
+  // The broadphase walks in metres along the unit direction, up to the ray's length.
+  btVector3 ray = ToBt(dir);
+  w.m_rayDirectionInverse = btVector3(ray.x() == 0 ? BT_LARGE_FLOAT : 1 / ray.x(), ray.y() == 0 ? BT_LARGE_FLOAT : 1 / ray.y(),
+                                      ray.z() == 0 ? BT_LARGE_FLOAT : 1 / ray.z());
+  w.m_signs[0] = w.m_rayDirectionInverse[0] < 0;
+  w.m_signs[1] = w.m_rayDirectionInverse[1] < 0;
+  w.m_signs[2] = w.m_rayDirectionInverse[2] < 0;
+  w.m_lambda_max = btScalar(dist);
+  _state->_broadphase.rayTest(w._from, w._to, w);
   if (all) {
     std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a._distance < b._distance; });
     return int(all->size());
   }
-  return cb._count;
+  return w._count;
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
@@ -992,17 +1124,18 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, c
   cand.clear();
   CandidateCollector cc;
   cc._out = &cand;
-  _state->_broadphase.aabbTest(ToBt(aabbMin), ToBt(aabbMax), cc);
+  // Both broadphase trees, walked with a kept stack (Bullet's aabbTest allocates one per call).
+  btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(aabbMin), ToBt(aabbMax));
+  for (btDbvt& tree : _state->_broadphase.m_sets) tree.collideTVNoStackAlloc(tree.m_root, volume, _state->_nodeStack, cc);
   int count = 0;
-  auto test = [&](Collider* c) {
+  btVector3 sphereAt = sphereCenter ? ToBt(*sphereCenter) : btVector3(0, 0, 0);
+  auto test = [&](Collider* c, const btTransform& shapePose) {
     if (!c->_shape || !QueryAccepts(c, layerMask, hitTriggers)) return;
     bool hit = false;
     int type = c->_shape->getShapeType();
     if (sphereCenter && (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE)) {
-      glm::vec3 p = c->ClosestPoint(*sphereCenter);
-      hit = glm::dot(p - *sphereCenter, p - *sphereCenter) <= sphereRadius * sphereRadius;
+      hit = SphereTouchesPrimitive(c->_shape, shapePose, sphereAt, sphereRadius);
     } else {
-      btTransform shapePose = ShapePose(*c, c->LocalCenter());
       if (c->_shape->isConvex()) {
         // Bullet's GJK measures between the shapes' cores; the margins are the rest of them.
         auto* other = static_cast<const btConvexShape*>(c->_shape);
@@ -1025,11 +1158,13 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, c
     auto* p = static_cast<const PhysicsProxy*>(obj->getUserPointer());
     if (!p) continue;
     if (p->_collider) {
-      test(p->_collider);
-    } else if (p->_body) {
-      for (Collider* c : p->_body->_colliders) {
-        if (c->_isTrigger) continue;  // triggers have their own objects
-        test(c);
+      test(p->_collider, obj->getWorldTransform());
+    } else if (p->_body && p->_solid) {
+      Rigidbody* rb = p->_body;
+      const btTransform& bodyPose = obj->getWorldTransform();
+      for (Collider* c : rb->_colliders) {
+        if (c->_isTrigger || !c->_shape) continue;  // triggers have their own objects
+        test(c, rb->_compound ? bodyPose * rb->_compound->getChildTransform(c->_childIndex) : bodyPose);
         if (count == size) break;
       }
     }

@@ -142,6 +142,8 @@ private:
   bool _jointsPending = false;          // some joint waits for its bodies
   uint64_t _syncedChanges = ~0ull;      // scene transform-change count Bullet last matched
   float _lastDt = 0.02f;                // s, length of the last step
+  int _staticsAdded = 0;                // static colliders added since the broadphase was rebuilt
+  int _rebalanceIn = 0;                 // steps until the broadphase is rebuilt; 0 = not planned
   bool _dispatching = false;            // contact handlers are running
   std::vector<const void*> _dead;       // components unregistered during dispatch
   PhysicsStepStats _stats;
