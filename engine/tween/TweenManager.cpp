@@ -182,13 +182,14 @@ void TweenManager::Rewind(TweenData& d) {
     if (it._slot == UINT32_MAX || !it._begun) continue;
     TweenData& c = *_slots[it._slot];
     if (!c._alive) continue;
-    if (c._isSequence)
+    if (c._isSequence) {
       Rewind(c);
-    else
+      c._seqLoop = 0;
+    } else {
       ApplyAt(c, 0);
+    }
   }
   d._seqPrev = -1;
-  d._seqLoop = 0;
 }
 
 void TweenManager::Complete(TweenData& d) {
@@ -211,10 +212,12 @@ void TweenManager::Restart(TweenData& d) {
   d._complete = false;
   d._paused = false;
   if (!d._started) return;
-  if (d._isSequence)
+  if (d._isSequence) {
     Rewind(d);
-  else
+    d._seqLoop = 0;
+  } else {
     ApplyAt(d, 0);
+  }
 }
 
 void TweenManager::MarkDead(TweenData& d) {
