@@ -21,6 +21,8 @@ namespace {
 void Step(const char* what) { engine::Log::Info(std::string("GameController start-up: ") + what); }
 }  // namespace
 
+::EffectManager* GameController::EffectManager() { return s_effectManager.Get(); }
+
 void GameController::Awake() {
   // Services made from here on are released with this engine.
   ServiceLifetime::Ensure();

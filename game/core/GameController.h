@@ -21,7 +21,7 @@ public:
   // The event bus every subscriber and sender goes through.
   static engine::IEventManager* EventManager() { return s_eventManager; }
   // The explosion effect player on the controller's object.
-  static ::EffectManager* EffectManager() { return s_effectManager.Get(); }
+  static ::EffectManager* EffectManager();
 
   void Awake() override;   // start-up sequence
   void Start() override;   // opening sequence, on the first frame
