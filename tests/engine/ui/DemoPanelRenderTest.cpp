@@ -100,7 +100,10 @@ TEST_F(DemoPanelRender, BindingListMatchesTheWidgets) {
   auto* bind = _panel->GetComponent<UIComponentBind>();
   ASSERT_NE(bind, nullptr);
   LogCapture log;
-  EXPECT_NE(bind->Get<RichText>(0), nullptr);
+  RichText* title = bind->Get<RichText>(0);
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(title->transform()->IsChildOf(_panel->transform()));  // the copy's widget, not the template's
+  EXPECT_EQ(title->text().find("拆楼大师"), 0u);
   EXPECT_NE(bind->Get<Image>(5), nullptr);
   EXPECT_EQ(bind->Get<Image>(13), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "索引无效"));
