@@ -10,12 +10,21 @@
 
 namespace {
 
+// A point on an edge of the source with all the attributes the hull carries.
+struct CutVertex {
+  glm::vec3 position, normal;
+  glm::vec4 tangent;
+  glm::vec2 uv;
+};
+
 // Split buffers reused by every split on this thread, so a split allocates only its results.
 struct SplitScratch {
   std::vector<float> distance;      // signed distance of each source vertex to the plane
   std::vector<uint32_t> remap;      // source vertex -> index in its half
+  std::vector<uint8_t> side;        // source vertex -> 0 for A, 1 for B
   std::vector<CapFiller::CutEdge> cutEdges;
   std::vector<glm::vec3> cutPoints;  // distinct points made by this split
+  std::vector<CutVertex> cutVertices;  // new vertices on the plane, shared by both halves
   CapFiller cap;
 };
 
@@ -61,13 +70,6 @@ std::string Text(const glm::vec3& v) {
   return t;
 }
 
-// A point on an edge of the source with all the attributes the hull carries.
-struct CutVertex {
-  glm::vec3 position, normal;
-  glm::vec4 tangent;
-  glm::vec2 uv;
-};
-
 // The point at parameter t on the edge from source vertex u to w.
 CutVertex Interpolate(const FastHull& src, uint32_t u, uint32_t w, float t) {
   CutVertex v;
@@ -83,84 +85,43 @@ CutVertex Interpolate(const FastHull& src, uint32_t u, uint32_t w, float t) {
   return v;
 }
 
-// Writes one half through raw pointers into arrays sized for the worst case up front, then
-// trims them: the split's inner loops carry no capacity checks.
-class HalfWriter {
-public:
-  HalfWriter(FastHull& h, size_t vertexBound, size_t indexBound) : _h(h) {
-    h.vertices.resize(vertexBound);
-    h.indices.resize(indexBound);
-    _v = h.vertices.data();
-    _i = h.indices.data();
-    if (h.normals) _n = (h.normals->resize(vertexBound), h.normals->data());
-    if (h.tangents) _t = (h.tangents->resize(vertexBound), h.tangents->data());
-    if (h.uvs) _uv = (h.uvs->resize(vertexBound), h.uvs->data());
-  }
+// Appends attribute values to a half's array.
+template <class T> void Extend(std::vector<T>& dst, const std::vector<T>& src) { dst.insert(dst.end(), src.begin(), src.end()); }
 
-  uint32_t VertexCount() const { return _vc; }
+// The cap: its points with the plane's normal facing away from this half, and its triangles
+// wound to face the same way.
+void AppendCap(FastHull& h, const CapFiller& cap, const glm::vec3& normal, bool sideA) {
+  uint32_t base = uint32_t(h.vertices.size());
+  const auto& points = cap.Points();
+  Extend(h.vertices, points);
+  if (h.normals) h.normals->insert(h.normals->end(), points.size(), sideA ? -normal : normal);
+  if (h.tangents) Extend(*h.tangents, sideA ? cap.TangentsA() : cap.TangentsB());
+  if (h.uvs) Extend(*h.uvs, sideA ? cap.UvsA() : cap.UvsB());
+  const auto& tris = cap.Triangles();
+  for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+    const glm::vec3 &p0 = points[tris[i]], &p1 = points[tris[i + 1]], &p2 = points[tris[i + 2]];
+    if (p0 == p1 || p1 == p2 || p2 == p0) continue;  // collapsed onto a line: nothing to draw
+    if (sideA) h.indices.insert(h.indices.end(), {base + tris[i], base + tris[i + 2], base + tris[i + 1]});
+    else h.indices.insert(h.indices.end(), {base + tris[i], base + tris[i + 1], base + tris[i + 2]});
+  }
+}
 
-  void CopyVertex(const FastHull& src, size_t i) {
-    _v[_vc] = src.vertices[i];
-    if (_n) _n[_vc] = (*src.normals)[i];
-    if (_t) _t[_vc] = (*src.tangents)[i];
-    if (_uv) _uv[_vc] = (*src.uvs)[i];
-    ++_vc;
-  }
-  uint32_t Add(const CutVertex& v) {
-    _v[_vc] = v.position;
-    if (_n) _n[_vc] = v.normal;
-    if (_t) _t[_vc] = v.tangent;
-    if (_uv) _uv[_vc] = v.uv;
-    return _vc++;
-  }
-  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    _i[_ic] = a;
-    _i[_ic + 1] = b;
-    _i[_ic + 2] = c;
-    _ic += 3;
-  }
+// Copies each source attribute to its place in the half of its side. The halves are sized
+// already; choosing the destination by index keeps the loop free of unpredictable branches.
+template <class T>
+void Distribute(const std::vector<T>& src, const std::vector<uint8_t>& side, const std::vector<uint32_t>& remap,
+                std::vector<T>& a, std::vector<T>& b) {
+  T* dst[2] = {a.data(), b.data()};
+  for (size_t i = 0; i < src.size(); ++i) dst[side[i]][remap[i]] = src[i];
+}
 
-  // The cap: its points with the plane's normal facing away from this half, and its triangles
-  // wound to face the same way.
-  void Cap(const CapFiller& cap, const glm::vec3& normal, bool sideA) {
-    uint32_t base = _vc;
-    const auto& points = cap.Points();
-    const auto& tangents = sideA ? cap.TangentsA() : cap.TangentsB();
-    const auto& uvs = sideA ? cap.UvsA() : cap.UvsB();
-    glm::vec3 facing = sideA ? -normal : normal;
-    for (size_t k = 0; k < points.size(); ++k) {
-      _v[_vc] = points[k];
-      if (_n) _n[_vc] = facing;
-      if (_t) _t[_vc] = tangents[k];
-      if (_uv) _uv[_vc] = uvs[k];
-      ++_vc;
-    }
-    const auto& tris = cap.Triangles();
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-      const glm::vec3 &p0 = points[tris[i]], &p1 = points[tris[i + 1]], &p2 = points[tris[i + 2]];
-      if (p0 == p1 || p1 == p2 || p2 == p0) continue;  // collapsed onto a line: nothing to draw
-      if (sideA) Triangle(base + tris[i], base + tris[i + 2], base + tris[i + 1]);
-      else Triangle(base + tris[i], base + tris[i + 1], base + tris[i + 2]);
-    }
-  }
-
-  void Finish() {
-    _h.vertices.resize(_vc);
-    _h.indices.resize(_ic);
-    if (_n) _h.normals->resize(_vc);
-    if (_t) _h.tangents->resize(_vc);
-    if (_uv) _h.uvs->resize(_vc);
-  }
-
-private:
-  FastHull& _h;
-  glm::vec3* _v = nullptr;
-  glm::vec3* _n = nullptr;
-  glm::vec4* _t = nullptr;
-  glm::vec2* _uv = nullptr;
-  uint32_t* _i = nullptr;
-  uint32_t _vc = 0, _ic = 0;  // written so far
-};
+// Writes the cut's new vertices after each half's copied vertices: the k-th one has index
+// count + k in either half.
+template <class T, class Get>
+void PlaceCut(std::vector<T>& a, uint32_t countA, std::vector<T>& b, uint32_t countB, const std::vector<CutVertex>& cut,
+              Get get) {
+  for (size_t k = 0; k < cut.size(); ++k) a[countA + k] = b[countB + k] = get(cut[k]);
+}
 
 }  // namespace
 
@@ -239,6 +200,7 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   size_t vertexCount = vertices.size();
   s.distance.resize(vertexCount);
   s.remap.resize(vertexCount);
+  s.side.resize(vertexCount);
   s.cutEdges.clear();
   s.cutPoints.clear();
 
@@ -252,6 +214,7 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
     // exactly instead of making near-duplicate cap points that fold the cap.
     if (std::abs(d) < kOnPlane) d = 0.0f;
     s.distance[i] = d;
+    s.side[i] = d >= 0.0f ? 0 : 1;
     if (d >= 0.0f) {
       s.remap[i] = countA++;
       minA = std::min(minA, d);
@@ -269,27 +232,48 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
     crossing += (a != b || b != c) ? 1 : 0;
   }
 
-  // Worst case per half: two new vertices and three triangles per crossing triangle, and a
-  // cap with a point per cut edge and at most two triangles per point.
-  auto a = Like(*this, 0, 0);
-  auto b = Like(*this, 0, 0);
-  HalfWriter wa(*a, countA + 3 * crossing, indices.size() + 15 * crossing);
-  HalfWriter wb(*b, countB + 3 * crossing, indices.size() + 15 * crossing);
-  for (size_t i = 0; i < vertexCount; ++i) (s.distance[i] >= 0.0f ? wa : wb).CopyVertex(*this, i);
+  // Each crossing triangle adds two vertices to both halves and at most two triangles to each;
+  // the cap adds a point per cut edge and at most two triangles per point.
+  auto a = Like(*this, countA + 3 * crossing, indices.size() + 12 * crossing);
+  auto b = Like(*this, countB + 3 * crossing, indices.size() + 12 * crossing);
+  FastHull* half[2] = {a.get(), b.get()};
+  const uint32_t count[2] = {countA, countB};
+  for (int h = 0; h < 2; ++h) {
+    size_t n = count[h] + 2 * crossing;
+    half[h]->vertices.resize(n);
+    if (normals) half[h]->normals->resize(n);
+    if (tangents) half[h]->tangents->resize(n);
+    if (uvs) half[h]->uvs->resize(n);
+    half[h]->indices.resize(indices.size() + 6 * crossing);
+  }
+  Distribute(vertices, s.side, s.remap, a->vertices, b->vertices);
+  if (normals) Distribute(*normals, s.side, s.remap, *a->normals, *b->normals);
+  if (tangents) Distribute(*tangents, s.side, s.remap, *a->tangents, *b->tangents);
+  if (uvs) Distribute(*uvs, s.side, s.remap, *a->uvs, *b->uvs);
 
+  std::vector<CutVertex>& cut = s.cutVertices;
+  cut.clear();
+  uint32_t* out[2] = {a->indices.data(), b->indices.data()};
+  size_t written[2] = {0, 0};
+  auto emit = [&](int h, uint32_t i0, uint32_t i1, uint32_t i2) {
+    uint32_t* o = out[h] + written[h];
+    o[0] = i0;
+    o[1] = i1;
+    o[2] = i2;
+    written[h] += 3;
+  };
   for (size_t t = 0; t < indices.size(); t += 3) {
     uint32_t corner[3] = {indices[t], indices[t + 1], indices[t + 2]};
-    bool above[3] = {s.distance[corner[0]] >= 0.0f, s.distance[corner[1]] >= 0.0f, s.distance[corner[2]] >= 0.0f};
-    if (above[0] == above[1] && above[1] == above[2]) {
-      (above[0] ? wa : wb).Triangle(s.remap[corner[0]], s.remap[corner[1]], s.remap[corner[2]]);
+    uint8_t sd[3] = {s.side[corner[0]], s.side[corner[1]], s.side[corner[2]]};
+    if (sd[0] == sd[1] && sd[1] == sd[2]) {
+      emit(sd[0], s.remap[corner[0]], s.remap[corner[1]], s.remap[corner[2]]);
       continue;
     }
     // The lone corner k is alone on its side; the corners after it keep the triangle's order.
-    int k = above[0] == above[1] ? 2 : (above[0] == above[2] ? 1 : 0);
+    int k = sd[0] == sd[1] ? 2 : (sd[0] == sd[2] ? 1 : 0);
     uint32_t ia = corner[k], ib = corner[(k + 1) % 3], ic = corner[(k + 2) % 3];
-    bool loneAbove = above[k];
-    HalfWriter& lone = loneAbove ? wa : wb;
-    HalfWriter& pair = loneAbove ? wb : wa;
+    int lone = sd[k], pair = 1 - lone;
+    bool loneAbove = lone == 0;
     // Each intersection is interpolated from its A-side corner to its B-side corner, so the two
     // triangles sharing an edge produce bit-identical points and the cut edges chain exactly.
     auto param = [&](uint32_t up, uint32_t down) {
@@ -298,31 +282,38 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
     };
     uint32_t abU = loneAbove ? ia : ib, abW = loneAbove ? ib : ia;
     uint32_t caU = loneAbove ? ia : ic, caW = loneAbove ? ic : ia;
-    CutVertex ab = Interpolate(*this, abU, abW, param(abU, abW)), ca = Interpolate(*this, caU, caW, param(caU, caW));
+    uint32_t kab = uint32_t(cut.size());
+    cut.push_back(Interpolate(*this, abU, abW, param(abU, abW)));
+    cut.push_back(Interpolate(*this, caU, caW, param(caU, caW)));
+    CutVertex& ab = cut[kab];
+    CutVertex& ca = cut[kab + 1];
     ab.position = Weld(s.cutPoints, ab.position);
     ca.position = Weld(s.cutPoints, ca.position);
-    uint32_t loneAb = lone.Add(ab), loneCa = lone.Add(ca);
-    uint32_t pairAb = pair.Add(ab), pairCa = pair.Add(ca);
     // A corner on the plane makes some of the pieces collapse onto a point or a line: those
     // are left out, so that every edge of the half keeps exactly two triangles.
-    const glm::vec3 &xab = ab.position, &xca = ca.position;
+    const glm::vec3 xab = ab.position, xca = ca.position;
     const glm::vec3 &pa = vertices[ia], &pb = vertices[ib], &pc = vertices[ic];
-    if (xab != pa && xca != pa && xab != xca) lone.Triangle(s.remap[ia], loneAb, loneCa);
-    if (xab != pb) pair.Triangle(pairAb, s.remap[ib], s.remap[ic]);
-    if (xab != xca && xca != pc) pair.Triangle(pairAb, s.remap[ic], pairCa);
+    uint32_t loneBase = count[lone] + kab, pairBase = count[pair] + kab;
+    if (xab != pa && xca != pa && xab != xca) emit(lone, s.remap[ia], loneBase, loneBase + 1);
+    if (xab != pb) emit(pair, pairBase, s.remap[ib], s.remap[ic]);
+    if (xab != xca && xca != pc) emit(pair, pairBase, s.remap[ic], pairBase + 1);
     // Only coinciding points make no edge: dropping short ones would open cracks beside the cap.
     if (xab == xca) continue;
     // Walking the corners in order, the edge starts where the boundary passes from A to B.
     if (loneAbove) s.cutEdges.push_back({xab, xca});
     else s.cutEdges.push_back({xca, xab});
   }
+  a->indices.resize(written[0]);
+  b->indices.resize(written[1]);
+  PlaceCut(a->vertices, countA, b->vertices, countB, cut, [](const CutVertex& v) { return v.position; });
+  if (normals) PlaceCut(*a->normals, countA, *b->normals, countB, cut, [](const CutVertex& v) { return v.normal; });
+  if (tangents) PlaceCut(*a->tangents, countA, *b->tangents, countB, cut, [](const CutVertex& v) { return v.tangent; });
+  if (uvs) PlaceCut(*a->uvs, countA, *b->uvs, countB, cut, [](const CutVertex& v) { return v.uv; });
 
   if (fillCut && !s.cutEdges.empty() && s.cap.Fill(s.cutEdges, normal, uvMapper)) {
-    wa.Cap(s.cap, normal, true);
-    wb.Cap(s.cap, normal, false);
+    AppendCap(*a, s.cap, normal, true);
+    AppendCap(*b, s.cap, normal, false);
   }
-  wa.Finish();
-  wb.Finish();
 
   // The cut's points lie on the plane: they reach distance 0 on both sides.
   if (crossing > 0) {
