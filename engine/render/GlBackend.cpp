@@ -743,9 +743,17 @@ void GlBackend::BeginOverlay(int width, int height) {
   s._overlayProj[3][1] = -1.0f;
 }
 
-void GlBackend::DrawQuads(const QuadTexture& tex, const QuadVertex* vertices, size_t vertexCount,
-                          const uint32_t* indices, size_t indexCount, const ClipRect& clip) {
-  if (indexCount == 0 || vertexCount == 0) return;
+void GlBackend::SetQuadVertices(const QuadVertex* vertices, size_t vertexCount) {
+  State& s = *_s;
+  glBindVertexArray(s._uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s._uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(QuadVertex)), vertices, GL_STREAM_DRAW);
+  glBindVertexArray(0);
+}
+
+void GlBackend::DrawQuadRange(const QuadTexture& tex, const uint32_t* indices, size_t indexCount,
+                              const ClipRect& clip) {
+  if (indexCount == 0) return;
   State& s = *_s;
   const Program& p = s._programs[size_t(Shader::Find("UI/Default")->index())];
   glUseProgram(p._id);
@@ -789,8 +797,6 @@ void GlBackend::DrawQuads(const QuadTexture& tex, const QuadVertex* vertices, si
     glDisable(GL_SCISSOR_TEST);
   }
   glBindVertexArray(s._uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, s._uiVbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(QuadVertex)), vertices, GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(uint32_t)), indices, GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT, nullptr);
   ++s._drawCalls;

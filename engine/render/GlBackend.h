@@ -22,8 +22,9 @@ public:
   void DrawMeshes(const Material& material, const DrawItem* items, size_t count) override;
   void DrawParticles(const Material& material, const ColorVertex* vertices, size_t vertexCount) override;
   void BeginOverlay(int width, int height) override;
-  void DrawQuads(const QuadTexture& texture, const QuadVertex* vertices, size_t vertexCount, const uint32_t* indices,
-                 size_t indexCount, const ClipRect& clip) override;
+  void SetQuadVertices(const QuadVertex* vertices, size_t vertexCount) override;
+  void DrawQuadRange(const QuadTexture& texture, const uint32_t* indices, size_t indexCount,
+                     const ClipRect& clip) override;
   bool ReadPixels(PixelBuffer& out) override;
   void Present() override;
   int DrawCalls() const override;

@@ -15,9 +15,8 @@ public:
   void DrawMeshes(const Material&, const DrawItem*, size_t count) override { _drawCalls += count > 0; }
   void DrawParticles(const Material&, const ColorVertex*, size_t n) override { _drawCalls += n > 0; }
   void BeginOverlay(int, int) override {}
-  void DrawQuads(const QuadTexture&, const QuadVertex*, size_t, const uint32_t*, size_t n, const ClipRect&) override {
-    _drawCalls += n > 0;
-  }
+  void SetQuadVertices(const QuadVertex*, size_t) override {}
+  void DrawQuadRange(const QuadTexture&, const uint32_t*, size_t n, const ClipRect&) override { _drawCalls += n > 0; }
   bool ReadPixels(PixelBuffer&) override { return false; }
   void Present() override {}
   int DrawCalls() const override { return _drawCalls; }

@@ -74,8 +74,15 @@ public:
   virtual void DrawParticles(const Material& material, const ColorVertex* vertices, size_t vertexCount) = 0;
   // Screen space from here on: pixels, origin bottom-left.
   virtual void BeginOverlay(int width, int height) = 0;
-  virtual void DrawQuads(const QuadTexture& texture, const QuadVertex* vertices, size_t vertexCount,
-                         const uint32_t* indices, size_t indexCount, const ClipRect& clip) = 0;
+  // Uploads the vertices later DrawQuadRange calls index into (once for many draws).
+  virtual void SetQuadVertices(const QuadVertex* vertices, size_t vertexCount) = 0;
+  virtual void DrawQuadRange(const QuadTexture& texture, const uint32_t* indices, size_t indexCount,
+                             const ClipRect& clip) = 0;
+  void DrawQuads(const QuadTexture& texture, const QuadVertex* vertices, size_t vertexCount, const uint32_t* indices,
+                 size_t indexCount, const ClipRect& clip) {
+    SetQuadVertices(vertices, vertexCount);
+    DrawQuadRange(texture, indices, indexCount, clip);
+  }
   // The finished screen image of this frame (call before Present); false when there is none.
   virtual bool ReadPixels(PixelBuffer& out) = 0;
   virtual void Present() = 0;

@@ -15,14 +15,25 @@ void RenderContext::DrawQuads(const Texture* texture, const QuadVertex* vertices
 
 void RenderContext::DrawQuads(const QuadTexture& texture, const QuadVertex* vertices, size_t vertexCount,
                               const uint32_t* indices, size_t indexCount, const ClipRect& clip) {
+  SetQuadVertices(vertices, vertexCount);
+  DrawQuads(texture, indices, indexCount, clip);
+}
+
+void RenderContext::SetQuadVertices(const QuadVertex* vertices, size_t vertexCount) {
+  _quadVertexCount = vertices ? vertexCount : 0;
+  _backend.SetQuadVertices(vertices, _quadVertexCount);
+}
+
+void RenderContext::DrawQuads(const QuadTexture& texture, const uint32_t* indices, size_t indexCount,
+                              const ClipRect& clip) {
   // Indices past the vertices would read outside the buffer on the GPU.
   for (size_t i = 0; i < indexCount; ++i)
-    if (indices[i] >= vertexCount) {
-      Log::Error("DrawQuads: index " + std::to_string(indices[i]) + " is past the " + std::to_string(vertexCount) +
+    if (indices[i] >= _quadVertexCount) {
+      Log::Error("DrawQuads: index " + std::to_string(indices[i]) + " is past the " + std::to_string(_quadVertexCount) +
                  " vertices; the batch is skipped");
       return;
     }
-  _backend.DrawQuads(texture, vertices, vertexCount, indices, indexCount, clip);
+  _backend.DrawQuadRange(texture, indices, indexCount, clip);
 }
 
 }  // namespace engine

@@ -26,11 +26,15 @@ public:
   // Same, for an image that is not an engine Texture.
   void DrawQuads(const QuadTexture& texture, const QuadVertex* vertices, size_t vertexCount, const uint32_t* indices,
                  size_t indexCount, const ClipRect& clip = {});
+  // Many draws over one vertex array: upload it once, then draw index ranges of it.
+  void SetQuadVertices(const QuadVertex* vertices, size_t vertexCount);
+  void DrawQuads(const QuadTexture& texture, const uint32_t* indices, size_t indexCount, const ClipRect& clip = {});
 
 private:
   RenderBackend& _backend;
   int _width;   // px
   int _height;  // px
+  size_t _quadVertexCount = 0;  // vertices uploaded by SetQuadVertices
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "harness/Harness.h"
 
 using namespace engine;
@@ -264,4 +265,57 @@ TEST_F(GlRenderTest, ScreenFollowsTheDrawableSize) {
   EXPECT_EQ(Screen::width(), kW);
   EXPECT_EQ(Screen::height(), kH);
   EXPECT_FLOAT_EQ(_camera->aspect(), float(kW) / kH);
+}
+
+TEST_F(GlRenderTest, ProgressShaderFillsClockwiseFromTheTopUpToProgress) {
+  GameObject* go = GameObject::Create("Ring");
+  go->transform()->SetLocalScale(glm::vec3(2.5f));
+  go->AddComponent<MeshFilter>()->SetSharedMesh(MeshPrimitives::Quad());
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Unlit/Progress")));
+  r->material()->SetColor(Color(1, 1, 1, 1));
+  struct Case {
+    float progress;
+    bool right, left;
+  };
+  // From the camera the quad's +X is screen right; half a turn clockwise from the top is
+  // the right half.
+  for (Case c : {Case{1.0f, true, true}, Case{0.5f, true, false}, Case{0.0f, false, false}}) {
+    SCOPED_TRACE(c.progress);
+    r->material()->SetFloat("_Progress", c.progress);
+    PixelBuffer img = Frame();
+    EXPECT_EQ(Diff(img.At(kW / 2 + 20, kH / 2 + 10), kBackground) > 0.5f, c.right);
+    EXPECT_EQ(Diff(img.At(kW / 2 - 20, kH / 2 + 10), kBackground) > 0.5f, c.left);
+  }
+}
+
+TEST_F(GlRenderTest, SkinnedRendererDrawsItsOwnMesh) {
+  GameObject* go = GameObject::Create("Hand");
+  auto* r = go->AddComponent<SkinnedMeshRenderer>();
+  r->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Unlit/Color")));
+  EXPECT_EQ(Covered(Frame()), 0);
+  r->SetSharedMesh(MeshPrimitives::Sphere());
+  EXPECT_GT(Covered(Frame()), 300);
+}
+
+TEST_F(GlRenderTest, QuadRangesShareOneVertexUploadAndKeepTheirOwnClip) {
+  int id = _render->AddOverlayPass([](RenderContext& ctx) {
+    float w = float(ctx.width()), h = float(ctx.height());
+    uint32_t red = PackColor(Color(1, 0, 0, 1)), green = PackColor(Color(0, 1, 0, 1));
+    const QuadVertex v[8] = {{{0, 0}, {0, 0}, red},   {{w, 0}, {1, 0}, red},   {{w, h}, {1, 1}, red},   {{0, h}, {0, 1}, red},
+                             {{0, 0}, {0, 0}, green}, {{w, 0}, {1, 0}, green}, {{w, h}, {1, 1}, green}, {{0, h}, {0, 1}, green}};
+    const uint32_t idx[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    ctx.SetQuadVertices(v, 8);
+    ClipRect left{0, 0, ctx.width() / 2, ctx.height()}, right{ctx.width() / 2, 0, ctx.width() / 2, ctx.height()};
+    ctx.DrawQuads(QuadTexture{}, idx, 6, left);
+    ctx.DrawQuads(QuadTexture{}, idx + 6, 6, right);
+    const uint32_t bad[3] = {0, 1, 8};
+    ctx.DrawQuads(QuadTexture{}, bad, 3);  // past the vertices: skipped with an error
+  });
+  LogCapture log;
+  PixelBuffer img = Frame();
+  _render->RemoveOverlayPass(id);
+  EXPECT_LT(Diff(img.At(10, kH / 2), Color(1, 0, 0, 1)), 0.02f);
+  EXPECT_LT(Diff(img.At(kW - 10, kH / 2), Color(0, 1, 0, 1)), 0.02f);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "index 8 is past the 8 vertices"));
 }
