@@ -73,6 +73,45 @@ std::shared_ptr<engine::Mesh> MakeSquareTube(float outer, float inner, float hei
   return m;
 }
 
+std::shared_ptr<engine::Mesh> MakeSmoothSphere(float radius, int segments, int rings) {
+  auto m = std::make_shared<engine::Mesh>();
+  auto add = [&](const glm::vec3& n, const glm::vec2& uv) {
+    m->_vertices.push_back(n * radius);
+    m->_normals.push_back(n);
+    glm::vec3 t = glm::cross(glm::vec3(0, 1, 0), n);
+    m->_tangents.push_back(glm::vec4(glm::dot(t, t) > 1e-12f ? glm::normalize(t) : glm::vec3(1, 0, 0), 1.0f));
+    m->_uv.push_back(uv);
+    return uint32_t(m->_vertices.size() - 1);
+  };
+  uint32_t top = add({0, 1, 0}, {0.5f, 1});
+  for (int r = 1; r < rings; ++r) {
+    float phi = 3.14159265f * float(r) / float(rings);
+    for (int k = 0; k < segments; ++k) {
+      float theta = 6.2831853f * float(k) / float(segments);
+      add({std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)},
+          {float(k) / float(segments), 1.0f - float(r) / float(rings)});
+    }
+  }
+  uint32_t bottom = add({0, -1, 0}, {0.5f, 0});
+  auto ring = [&](int r, int k) { return 1 + uint32_t((r - 1) * segments + (k % segments)); };
+  // Wound so that cross(v1 - v0, v2 - v0) points outwards.
+  auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
+    glm::vec3 n = glm::cross(m->_vertices[b] - m->_vertices[a], m->_vertices[c] - m->_vertices[a]);
+    if (glm::dot(n, m->_vertices[a] + m->_vertices[b] + m->_vertices[c]) < 0.0f) std::swap(b, c);
+    m->_triangles.insert(m->_triangles.end(), {a, b, c});
+  };
+  for (int k = 0; k < segments; ++k) {
+    tri(top, ring(1, k), ring(1, k + 1));
+    tri(bottom, ring(rings - 1, k + 1), ring(rings - 1, k));
+    for (int r = 1; r + 1 < rings; ++r) {
+      tri(ring(r, k), ring(r + 1, k), ring(r + 1, k + 1));
+      tri(ring(r, k), ring(r + 1, k + 1), ring(r, k + 1));
+    }
+  }
+  m->RecalculateBounds();
+  return m;
+}
+
 std::string ClosedSurfaceProblems(const engine::Mesh& mesh) {
   using Key = std::tuple<float, float, float>;
   std::map<Key, int> ids;

@@ -14,6 +14,9 @@ std::shared_ptr<engine::Mesh> MakeBox(const glm::vec3& size = glm::vec3(1.0f));
 // is open at both ends' rings; every face has its own vertices.
 std::shared_ptr<engine::Mesh> MakeSquareTube(float outer, float inner, float height);
 
+// A sphere whose triangles share their vertices (no seam), with smooth normals and uvs.
+std::shared_ptr<engine::Mesh> MakeSmoothSphere(float radius, int segments, int rings);
+
 // Empty when every edge (vertices welded by exact position) is used by exactly two triangles
 // running opposite ways; otherwise a description of the first problems.
 std::string ClosedSurfaceProblems(const engine::Mesh& mesh);

@@ -382,3 +382,33 @@ TEST(HullStress, TwoBlastsOfTwoCutsStayClosedAndKeepTheVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// Smooth meshes share vertices between triangles: their halves must still close and keep
+// the whole volume.
+TEST(HullShapes, SmoothIndexedMeshesSplitIntoClosedHalves) {
+  const std::shared_ptr<engine::Mesh> meshes[] = {harness::MakeSmoothSphere(0.5f, 24, 12),
+                                                  harness::MakeSmoothSphere(1.0f, 7, 5)};
+  for (const auto& mesh : meshes) {
+    ASSERT_EQ(harness::ClosedSurfaceProblems(*mesh), "") << "the source itself must be closed";
+    double whole = harness::SignedVolume(*mesh);
+    for (HullType kind : {HullType::FastHull, HullType::LegacyHull}) {
+      auto hull = MakeHull(kind, *mesh);
+      Halves first = SplitHull(*hull, {0.05f, 0.1f, 0.0f}, glm::normalize(glm::vec3(0.2f, 1.0f, 0.3f)));
+      double total = 0.0;
+      for (auto* h : {&first.a, &first.b}) {
+        Halves second = SplitHull(**h, {0.05f, 0.1f, 0.0f}, glm::normalize(glm::vec3(1.0f, -0.1f, 0.4f)));
+        for (auto* q : {&second.a, &second.b}) {
+          ASSERT_FALSE((*q)->IsEmpty());
+          auto m = (*q)->GetMesh();
+          EXPECT_EQ(harness::ClosedSurfaceProblems(*m), "") << Name(kind);
+          total += harness::SignedVolume(*m);
+        }
+      }
+      EXPECT_NEAR(total, whole, 1e-4 * whole) << Name(kind);
+    }
+  }
+}
+
+}  // namespace
