@@ -1,5 +1,6 @@
 #include "engine/audio/AudioModule.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Engine.h"
@@ -16,10 +17,16 @@ AudioModule::AudioModule(bool headless) {
   }
   if (!_backend) _backend = std::make_unique<NullAudioBackend>();
   _toolkit = std::make_unique<AudioToolkit>(*_backend);
+  LoadDefaultBank();
+}
+
+void AudioModule::LoadDefaultBank() {
+  if (!Resources::FindFile(kDefaultBank, {".json"}).empty()) _toolkit->LoadBank(kDefaultBank);
 }
 
 AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend) : _backend(std::move(backend)) {
   _toolkit = std::make_unique<AudioToolkit>(*_backend);
+  LoadDefaultBank();
 }
 
 AudioModule::~AudioModule() {

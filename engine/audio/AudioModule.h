@@ -10,7 +10,8 @@ class AudioBackend;
 class NullAudioBackend;
 
 // The audio of the running engine: the toolkit over SDL_mixer, or over the null backend when
-// headless or when no sound device opens (one warning), stepped in AudioStep.
+// headless or when no sound device opens (one warning), stepped in AudioStep. The build's
+// bank "Audio/AudioBank" is loaded when it exists.
 class AudioModule : public EngineModule {
 public:
   // `headless` uses the null backend without trying a device.
@@ -27,7 +28,11 @@ public:
 
   void AudioStep() override;
 
+  static constexpr const char* kDefaultBank = "Audio/AudioBank";
+
 private:
+  void LoadDefaultBank();
+
   std::unique_ptr<AudioBackend> _backend;
   std::unique_ptr<AudioToolkit> _toolkit;
   double _lastStep = -1;  // s of unscaled time at the last step

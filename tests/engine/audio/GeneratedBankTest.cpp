@@ -14,7 +14,7 @@ TEST(GeneratedBank, HoldsTheGameItemsWithClips) {
   RegisterAudioTypes();
   auto* audio = h.Engine().AddModule(std::make_unique<AudioModule>(true));
   LogCapture log;
-  ASSERT_TRUE(audio->Toolkit().LoadBank("Audio/AudioBank"));
+  // The module loads the build's bank by itself.
   std::vector<std::string> ids = {"Whoosh", "Win", "Fail", "Upgrade", "Coin", "Click"};
   for (const char* m : {"Concrete", "Glass", "Metal", "Wood"})
     for (int v = 1; v <= 5; ++v) ids.push_back(m + std::to_string(v));
