@@ -78,13 +78,44 @@ TEST_F(EffectTest, EveryEffectStartsItsParticles) {
 class CameraTest : public LevelTest {
 protected:
   CameraTest() {
-    _input = _h.Engine().AddModule(std::make_unique<engine::InputModule>(std::make_unique<engine::ScriptedInput>()));
+    auto script = std::make_unique<engine::ScriptedInput>();
+    _script = script.get();
+    _input = _h.Engine().AddModule(std::make_unique<engine::InputModule>(std::move(script)));
     engine::GameObject* go = engine::GameObject::Create("CameraRig");
     _cam = go->AddComponent<CameraController>();
   }
+  // One frame of a finger moving by `dx` pixels.
+  void DragFrame(float dx) {
+    _x += dx;
+    _script->FingerMove(1, {_x, 400});
+    Steps(1);
+  }
+  engine::ScriptedInput* _script;
   engine::InputModule* _input;
   CameraController* _cam;
+  float _x = 300;
 };
+
+TEST_F(CameraTest, GuideStepOneEndsAfterOneSecondOfDragging) {
+  L()._isStart = true;
+  std::vector<std::string> guide;
+  L()._callouts._guideOver = [&](int s) { guide.push_back("over" + std::to_string(s)); };
+  L()._callouts._guideStart = [&](int s) { guide.push_back("start" + std::to_string(s)); };
+  _script->FingerDown(1, {_x, 400});
+  Steps(1);
+  for (int i = 0; i < 30; ++i) DragFrame(4);  // 0.6 s
+  EXPECT_NEAR(_cam->_guideMoveTime, 0.6f, 0.03f);
+  EXPECT_LT(_cam->horizontalInput(), 0) << "dragging right turns the view the other way";
+  Steps(20);  // the finger rests: the view coasts, the guide count waits
+  EXPECT_NEAR(_cam->horizontalInput(), 0, 0.01f);
+  EXPECT_NEAR(_cam->_guideMoveTime, 0.6f, 0.03f);
+  EXPECT_TRUE(guide.empty());
+  for (int i = 0; i < 22; ++i) DragFrame(4);
+  EXPECT_TRUE(_cam->_guideStep1Over);
+  EXPECT_EQ(guide, (std::vector<std::string>{"over1", "start2"}));
+  for (int i = 0; i < 60; ++i) DragFrame(4);
+  EXPECT_EQ(guide.size(), 2u) << "ended once";
+}
 
 TEST_F(CameraTest, TurnsByItselfBeforeTheStartAndCoastsToAHaltInPlay) {
   _h.Step(1);

@@ -130,3 +130,20 @@ TEST_F(LevelTest, DoNotDestroyPiecesAreNeverLoosenedCountedOrRemoved) {
   L().CheckChunkOriginal(keep[0]->GetComponent<engine::Collider>());
   EXPECT_EQ(L().BeAffectChunkOriginalNum(), before);
 }
+
+// A piece that comes to rest on the foundations never touches the ground collider; the ground
+// trigger still counts it.
+TEST_F(LevelTest, PieceRestingOnTheFoundationsIsCountedByTheTrigger) {
+  ASSERT_TRUE(LoadBuilding("Buildings/B02_Townhouse"));
+  engine::GameObject* piece = nullptr;
+  for (engine::GameObject* p : Pieces())
+    if (p->name().find("parapet") != std::string::npos) piece = p;
+  ASSERT_TRUE(piece);
+  piece->transform()->SetPosition({4.6f, 1.5f, 4.6f});  // over the foundation lip, outside the walls
+  piece->transform()->SetEulerAngles({0, 0, 0});
+  piece->AddComponent<engine::Rigidbody>();
+  piece->GetComponent<Chunk>()->_beAffected = true;
+  Seconds(1.0f);
+  EXPECT_TRUE(piece->GetComponent<Chunk>()->_willBeDestroyed);
+  EXPECT_EQ(L().BeAffectChunkOriginalNum(), 1);
+}

@@ -187,3 +187,22 @@ TEST_F(StockTest, WorldLoadsOnceAndReloadRunsTheCallBack) {
   EXPECT_EQ(L().worldGo()->name(), "World_3");
   EXPECT_EQ(L().CurWorldConfig().id, 3);
 }
+
+TEST_F(StockTest, StartLevelRunsOnceAndReportsTheFirstStartOnce) {
+  Load("1", "3");
+  std::vector<std::string> calls;
+  L()._callouts._handCreateBomb = [&] { calls.push_back("bomb"); };
+  L()._callouts._openGamePanel = [&] { calls.push_back("hud"); };
+  L()._callouts._sendLevelStart = [&](const std::string& id) { calls.push_back("start" + id); };
+  L()._callouts._sendLevelStartOnce = [&](const std::string& id) { calls.push_back("once" + id); };
+  L().StartLevel();
+  L().StartLevel();
+  EXPECT_TRUE(L().IsStart());
+  EXPECT_EQ(calls, (std::vector<std::string>{"bomb", "hud", "start1", "once1"}));
+  EXPECT_EQ(P().LevelStartOnceDict.at(1), 1);
+  calls.clear();
+  Load("1", "3");  // the same level again
+  EXPECT_FALSE(L().IsStart());
+  L().StartLevel();
+  EXPECT_EQ(calls, (std::vector<std::string>{"bomb", "hud", "start1"}));
+}
