@@ -16,6 +16,7 @@ class GameObject;
 struct JsonReadContext {
   std::string _file;                             // named in every error
   std::string _where;                            // object path and component, for errors
+  std::string _objectPath;                       // "Root/Child" of the object being read
   GameObject* _root = nullptr;                   // template root for reference paths; null for data
   std::vector<std::function<bool()>> _fixups;    // run once the whole tree is built
   std::string _error;                            // first error; loading stops there

@@ -128,28 +128,42 @@ GameObject* BuildObject(const json& j, Scene& scene, GameObject* parent, JsonRea
     ctx.Fail("", "an object must be a JSON object, got " + JsonKindName(j));
     return nullptr;
   }
-  std::string saved = ctx._where;
-  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
-  ctx._where = "object '" + (saved.empty() ? name : saved + "/" + name) + "'";
+  std::string savedWhere = ctx._where, savedPath = ctx._objectPath;
+  auto enter = [&](const std::string& name) {
+    ctx._objectPath = savedPath.empty() ? name : savedPath + "/" + name;
+    ctx._where = "object '" + ctx._objectPath + "'";
+  };
+  auto leave = [&] {
+    ctx._where = savedWhere;
+    ctx._objectPath = savedPath;
+  };
+  bool named = j.contains("name") && j["name"].is_string();
+  std::string name = named ? j["name"].get<std::string>() : "GameObject";
   GameObject* go = nullptr;
   if (j.contains("template")) {
-    if (!j["template"].is_string()) {
+    const json& tj = j["template"];
+    enter(named ? name : tj.is_string() ? tj.get<std::string>() : name);
+    if (!tj.is_string()) {
       ctx.Fail("template", "expected a template path");
+      leave();
       return nullptr;
     }
-    GameObject* nested = Resources::LoadTemplate(j["template"].get<std::string>());
+    GameObject* nested = Resources::LoadTemplate(tj.get<std::string>());
     if (!nested) {
-      ctx.Fail("template", "template \"" + j["template"].get<std::string>() + "\" could not be loaded");
+      ctx.Fail("template", "template \"" + tj.get<std::string>() + "\" could not be loaded");
+      leave();
       return nullptr;
     }
     go = CloneTree(nested, scene, parent ? parent->transform() : nullptr, false, false);
+    if (!named && go) enter(go->name());  // errors name the object as it will be called
   } else {
+    enter(name);
     go = scene.NewObject(name);
     if (parent) CloneAccess::Attach(go->transform(), parent->transform(), scene);
   }
   if (!ctx._root) ctx._root = go;
   bool ok = go && ApplyObjectFields(go, j, ctx);
-  ctx._where = saved;
+  leave();
   return ok ? go : nullptr;
 }
 
