@@ -9,6 +9,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiModule.h"
 #include "engine/ui/UiTexture.h"
 
 namespace engine {
@@ -82,6 +83,8 @@ std::string Font::DefaultFile() {
 }
 
 std::shared_ptr<Font> Font::Default() {
+  // The UI module remembers a failed load, so a machine without the font logs it once.
+  if (UiModule* ui = UiModule::Current()) return ui->DefaultFont();
   return std::dynamic_pointer_cast<Font>(Resources::LoadAsset(kAssetType, "builtin:default"));
 }
 

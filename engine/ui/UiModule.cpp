@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -9,6 +10,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UiTexture.h"
 #include "engine/ui/WorldText.h"
 
@@ -20,6 +22,14 @@ UiModule::~UiModule() = default;
 UiModule* UiModule::Current() {
   Engine* e = Engine::Current();
   return e ? e->GetModule<UiModule>() : nullptr;
+}
+
+const std::shared_ptr<Font>& UiModule::DefaultFont() {
+  if (!_fontTried) {
+    _fontTried = true;
+    _defaultFont = std::dynamic_pointer_cast<Font>(Resources::LoadAsset(Font::kAssetType, "builtin:default"));
+  }
+  return _defaultFont;
 }
 
 glm::vec2 UiModule::screenSize() const {

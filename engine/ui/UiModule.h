@@ -13,6 +13,7 @@
 namespace engine {
 
 class Canvas;
+class Font;
 class RenderContext;
 class WorldText;
 
@@ -32,6 +33,9 @@ public:
   // Projects a world point to screen pixels (origin bottom-left); false when behind the
   // camera. Default: the main camera.
   void SetWorldToScreen(std::function<bool(const glm::vec3& world, glm::vec2& px)> f) { _worldToScreen = std::move(f); }
+
+  // The default UI font, loaded once (null after one logged error when there is none).
+  const std::shared_ptr<Font>& DefaultFont();
 
   // Lays out every canvas for the current screen size.
   void LayoutAll();
@@ -61,6 +65,8 @@ private:
   glm::vec2 _screenOverride{0.0f};            // px; zero = follow the renderer's screen
   std::function<bool(const glm::vec3&, glm::vec2&)> _worldToScreen;
   UiDrawList _drawList;                       // this frame's triangles
+  std::shared_ptr<Font> _defaultFont;         // loaded on first use
+  bool _fontTried = false;                    // the default font was looked for
   int _overlayId = 0;                         // the render module's overlay pass, 0 = none
   std::shared_ptr<bool> _alive;               // lets the overlay pass outlive this module safely
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestScene.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
@@ -101,6 +102,26 @@ TEST(TextLayout, AlignmentAndBestFit) {
   float maxX = 0;
   for (const UiVertex& v : list.Vertices()) maxX = std::max(maxX, v._pos.x);
   EXPECT_GT(maxX, 720);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Font, BadFontSettingsAreLoggedAndTheSystemFontServes) {
+  LogCapture log;
+  EXPECT_EQ(Font::Open("/no/such/font.ttf"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "/no/such/font.ttf"));
+  setenv("RUBBLE_FONT", "/no/such/font.ttf", 1);
+  std::string file = Font::DefaultFile();
+  unsetenv("RUBBLE_FONT");
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "RUBBLE_FONT"));
+  EXPECT_NE(file, "/no/such/font.ttf");
+  EXPECT_FALSE(file.empty());
+  // Garbage UTF-8 draws replacement glyphs instead of failing.
+  std::vector<char32_t> cps;
+  TextLayout::DecodeUtf8(std::string("a\xE4\xB8") + "b", cps);
+  EXPECT_EQ(cps, (std::vector<char32_t>{U'a', 0xFFFD, 0xFFFD, U'b'}));
 }
 
 }  // namespace
