@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "harness/Harness.h"
@@ -205,6 +208,50 @@ void BM_ContactDispatch1000Resting(benchmark::State& state) {
 }
 BENCHMARK(BM_ContactDispatch1000Resting)->Unit(benchmark::kMillisecond);
 
+// Fragments as the shatter makes them: a convex hull each, a trigger box sized to it, falling
+// into a heap. One physics step at the busiest moment, against the game's whole-frame budget.
+double g_fragmentStep = 0;
+void BM_StepFragmentHeap1000(benchmark::State& state) {
+  for (auto _ : state) {
+    harness::Harness h;
+    RegisterPhysicsTypes();
+    PhysicsWorld* w = PhysicsWorld::Install(h.Engine());
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
+    auto mesh = std::make_shared<Mesh>();
+    for (int i = 0; i < 12; ++i) {
+      float a = float(i) * 0.5236f;
+      mesh->_vertices.push_back({std::cos(a) * 0.4f, i % 2 ? 0.3f : -0.3f, std::sin(a) * 0.4f});
+    }
+    for (int i = 0; i < kBoxes; ++i) {
+      GameObject* go = GameObject::Create("Fragment");
+      go->SetLayer(8);
+      go->transform()->SetPosition(BoxStart(i) * 0.8f);
+      auto* mc = go->AddComponent<MeshCollider>();
+      mc->SetConvex(true);
+      mc->SetMesh(mesh);
+      if (!std::getenv("RUBBLE_BENCH_NO_TRIGGERS")) go->AddComponent<BoxCollider>()->SetTrigger(true);
+      go->AddComponent<Rigidbody>();
+    }
+    double worst = 0;
+    for (int i = 0; i < 150; ++i) {
+      Clock::time_point t0 = Clock::now();
+      h.Step(1, 0.02f);
+      double took = std::chrono::duration<double>(Clock::now() - t0).count();
+      if (std::getenv("RUBBLE_BENCH_TRACE"))
+        std::printf("step %d: %.2f ms (sync %.2f sim %.2f back %.2f contacts %.2f) active %d\n", i, took * 1e3,
+                    w->LastStepStats()._sync * 1e3, w->LastStepStats()._simulate * 1e3, w->LastStepStats()._writeBack * 1e3,
+                    w->LastStepStats()._contacts * 1e3, w->LastStepStats()._activeBodies);
+      worst = std::max(worst, took);
+    }
+    g_fragmentStep = worst;
+    state.SetIterationTime(worst);
+    state.counters["pairs"] = w->LastStepStats()._contactPairs;
+  }
+}
+BENCHMARK(BM_StepFragmentHeap1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,5 +269,6 @@ int main(int argc, char** argv) {
   line("OverlapSphereNonAlloc among 5000 static colliders", g_overlapSeconds * 1e6, "us", 5);
   line("Raycast among 5000 static colliders", g_raySeconds * 1e6, "us", 2);
   line("contact dispatch, 1000 resting bodies, per step", g_contactSeconds * 1e3, "ms", 0.5);
+  line("worst step, 1000 hull fragments with triggers (frame budget)", g_fragmentStep * 1e3, "ms", 8);
   return 0;
 }

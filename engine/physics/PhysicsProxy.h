@@ -14,6 +14,7 @@ struct PhysicsProxy {
   bool _trigger = false;          // reports overlaps, has no contact response
   bool _dynamic = false;          // moved by the solver (a non-kinematic rigid body)
   bool _solid = true;             // has a shape that touches things (false: a body without colliders)
+  bool _listens = false;          // a component on its side takes trigger events (checked each step)
 };
 
 }  // namespace engine

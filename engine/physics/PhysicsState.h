@@ -32,7 +32,8 @@ struct LayerPairFilter : public btOverlapFilterCallback {
     if (!a->_solid || !b->_solid) return false;
     if (a->_body && a->_body == b->_body) return false;
     if (_ignore[a->_layer] & (1u << b->_layer)) return false;
-    if (a->_trigger || b->_trigger) return a->_body || b->_body;
+    // Trigger overlaps matter only to listeners; unheard pairs would cost as much as real ones.
+    if (a->_trigger || b->_trigger) return (a->_body || b->_body) && (a->_listens || b->_listens);
     return a->_dynamic || b->_dynamic;
   }
 };

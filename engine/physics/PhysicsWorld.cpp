@@ -61,6 +61,14 @@ bool SideListens(const Collider* c, uint8_t bit) {
   return rb && rb->gameObject() != go && Listens(rb->gameObject(), bit);
 }
 
+// Whether a body's object or the object of one of its colliders takes trigger events.
+bool BodyListens(const Rigidbody* rb) {
+  if (Listens(rb->gameObject(), kHookTrigger)) return true;
+  for (const Collider* c : rb->AttachedColliders())
+    if (Listens(c->gameObject(), kHookTrigger)) return true;
+  return false;
+}
+
 // Whether a sphere touches a box, sphere or capsule shape placed at `pose`.
 bool SphereTouchesPrimitive(const btCollisionShape* shape, const btTransform& pose, const btVector3& center, btScalar r) {
   btVector3 p = pose.invXform(center), q = p;
@@ -118,6 +126,15 @@ PhysicsWorld::PhysicsWorld() : _state(std::make_unique<PhysicsState>()) {
   _state->_world.getPairCache()->setOverlapFilterCallback(&_state->_filter);
   _state->_world.setGravity(ToBt(_gravity));
   _state->_world.setForceUpdateAllAabbs(false);
+  _state->_dispatcher.setNearCallback(&PhysicsWorld::NearCallback);
+}
+
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* p0 = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
+  auto* p1 = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+  // A trigger pair whose listener went away: skip its narrowphase until one comes back.
+  if (p0 && p1 && (p0->_trigger || p1->_trigger) && !p0->_listens && !p1->_listens) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -285,6 +302,7 @@ void PhysicsWorld::MakeStandalone(Collider* c) {
   p._layer = c->gameObject()->layer();
   p._trigger = c->_isTrigger;
   p._dynamic = false;
+  p._listens = SideListens(c, kHookTrigger);
   int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
   flags |= c->_attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
@@ -342,6 +360,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   rb->_proxy._body = rb;
   rb->_proxy._layer = rb->gameObject()->layer();
   rb->_proxy._dynamic = !rb->_isKinematic;
+  rb->_proxy._listens = Listens(rb->gameObject(), kHookTrigger);
   body->setUserPointer(&rb->_proxy);
   if (rb->_isKinematic) {
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -568,7 +587,8 @@ void PhysicsWorld::WriteBack(Rigidbody* rb) {
   t->SetPositionAndRotation(ToGlm(x.getOrigin()), ToGlm(x.getRotation()));
   rb->_poseStamp = t->ChangeStamp();
   for (Collider* c : rb->_colliders) {
-    if (c->_object) UpdateStandalonePose(c);
+    // Riding triggers are always awake: Bullet refreshes their boxes at the next step.
+    if (c->_object) c->_object->setWorldTransform(ShapePose(*c, c->LocalCenter()));
     c->_poseStamp = c->transform()->ChangeStamp();
   }
 }
@@ -664,6 +684,11 @@ void PhysicsWorld::SyncTransforms() {
         MakeStandalone(c);
       }
     }
+    if (c->_object && SideListens(c, kHookTrigger) != c->_proxy._listens) {
+      // A listener came or went: re-add so that the pairs are made (or left) again.
+      _state->_world.removeCollisionObject(c->_object);
+      MakeStandalone(c);
+    }
     const Transform* t = c->transform();
     if (t->ChangeStamp() == c->_poseStamp) continue;
     c->_poseStamp = t->ChangeStamp();
@@ -683,6 +708,10 @@ void PhysicsWorld::SyncTransforms() {
       rb->_layerStamp = go->LayerStamp();
       rb->_proxy._layer = go->layer();
       ReAddBody(rb);
+    }
+    if (bool listens = BodyListens(rb); listens != rb->_proxy._listens) {
+      rb->_proxy._listens = listens;
+      if (listens) ReAddBody(rb);
     }
     if (rb->transform()->ChangeStamp() != rb->_poseStamp) {
       TeleportBody(rb);

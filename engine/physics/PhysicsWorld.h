@@ -12,6 +12,9 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btCollisionDispatcher;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 class btConvexShape;
 class btTransform;
 
@@ -121,6 +124,8 @@ private:
   void ReadContacts();
   void DispatchContacts();
   void SyncForQuery();
+  // Bullet's per-pair narrowphase hook: trigger pairs nobody listens to are not computed.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   void NoteDead(const void* p);
   bool IsDead(const void* p) const;
   Scene* SceneOf() const;
