@@ -21,6 +21,9 @@ void Fragment::Awake() {
   _boxCollider = box;
   _center = transform()->TransformPoint(box->center());
   _size = box->size() * 2.0f;
+  // The box only sizes the search; nothing listens to its overlaps, and as a live trigger it
+  // would cost a narrow-phase test against every neighbour on every step.
+  box->SetEnabled(false);
 }
 
 void Fragment::Update() {
@@ -44,15 +47,21 @@ void Fragment::Search() {
   static const uint32_t mask = engine::Layers::GetMask({"Chunk", "Human", "Barrel"});
   engine::Collider* found[kMaxFound];
   int n = engine::Physics::OverlapBoxNonAlloc(_center, _size, glm::quat(1, 0, 0, 0), found, kMaxFound, mask);
+  static const int chunkLayer = engine::Layers::NameToLayer("Chunk");
+  static const int barrelLayer = engine::Layers::NameToLayer("Barrel");
   for (int i = 0; i < n; ++i) {
     engine::GameObject* go = found[i]->gameObject();
     if (go->CompareTag("DoNotDestroy")) continue;
     auto* body = go->GetOrAddComponent<engine::Rigidbody>();
-    if (go->GetComponent<Barrel>()) {
+    // The mask finds only the three layers: pieces carry Chunk, barrels Barrel, people the rest.
+    if (go->layer() == chunkLayer) {
+      if (auto* chunk = go->GetComponent<Chunk>()) chunk->_beAffected = true;
+      continue;
+    }
+    if (go->layer() == barrelLayer && go->GetComponent<Barrel>()) {
       body->SetUseGravity(true);
       body->SetKinematic(false);
     }
-    if (auto* chunk = go->GetComponent<Chunk>()) chunk->_beAffected = true;
     if (auto* human = go->GetComponentInParent<HumanController>()) {
       human->SetEnableAnimator(false);
       body->SetKinematic(false);
