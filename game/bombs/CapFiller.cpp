@@ -19,13 +19,12 @@ void CapFiller::ChainOutlines(std::vector<CutEdge>& edges) {
     const glm::vec3 end = edges[i].end;
     size_t best = loopStart;
     float bestDistance = Distance2(end, edges[loopStart].start);
-    if (bestDistance > 0.0f)
-      for (size_t j = i + 1; j < m; ++j) {
+    // Only a strictly nearer start replaces the best: a distance of 0 ends the search.
+    for (size_t j = i + 1; j < m && bestDistance > 0.0f; ++j) {
       float d = Distance2(end, edges[j].start);
       if (d < bestDistance) {
         bestDistance = d;
         best = j;
-        if (d == 0.0f) break;  // nothing later can be strictly nearer
       }
     }
     if (i > loopStart && best == loopStart) {

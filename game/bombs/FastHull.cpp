@@ -86,7 +86,9 @@ CutVertex Interpolate(const FastHull& src, uint32_t u, uint32_t w, float t) {
 }
 
 // Appends attribute values to a half's array.
-template <class T> void Extend(std::vector<T>& dst, const std::vector<T>& src) { dst.insert(dst.end(), src.begin(), src.end()); }
+template <class T> void Extend(std::vector<T>& dst, const std::vector<T>& src) {
+  dst.insert(dst.end(), src.begin(), src.end());
+}
 
 // The cap: its points with the plane's normal facing away from this half, and its triangles
 // wound to face the same way.
