@@ -99,11 +99,7 @@ void Canvas::Visit(GameObject* go, const RectTransform::Computed& parent) {
   }
   if (rt) rt->SetComputed(c);
   if (rt)
-    if (auto* gr = go->GetComponent<Graphic>(); gr && gr->enabled()) {
-      auto* m = go->GetComponent<Mask>();
-      if (!(m && m->enabled() && !m->showMaskGraphic())) _items.push_back({gr, rt});
-      else if (gr->raycastTarget()) _items.push_back({gr, rt});  // hidden but still catches pointers
-    }
+    if (auto* gr = go->GetComponent<Graphic>(); gr && gr->enabled()) _items.push_back({gr, rt});  // a hidden mask graphic still catches pointers
   // Masks clip what lies below them, not themselves.
   bool clips = false;
   if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) clips = true;
