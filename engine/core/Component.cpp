@@ -24,6 +24,8 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
+  // Copies set the flag before they are attached (Instantiate of a disabled component).
+  if (!_gameObject) return;
   Scene* scene = _gameObject->scene();
   if (!scene || !scene->IsLive() || !_gameObject->activeInHierarchy() || !_awoken) return;
   if (enabled && !_live) {
