@@ -31,8 +31,8 @@ public:
 
   // One graphic to draw, with what the layout derived for it. Valid until the next layout.
   struct Item {
-    Graphic* _graphic;
-    RectTransform* _rect;
+    Graphic* _graphic;     // drawn and hit-tested
+    RectTransform* _rect;  // its rectangle, with the derived layout
   };
   // Lays out the subtree for a screen of `screenPx` pixels.
   void Layout(glm::vec2 screenPx);

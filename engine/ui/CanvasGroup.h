@@ -20,8 +20,8 @@ public:
 
 private:
   float _alpha = 1;            // 0..1
-  bool _interactable = true;
-  bool _blocksRaycasts = true;
+  bool _interactable = true;    // selectables below react
+  bool _blocksRaycasts = true;  // graphics below catch pointers
 };
 
 }  // namespace engine

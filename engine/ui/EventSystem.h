@@ -50,9 +50,9 @@ public:
 
 private:
   struct Sample {
-    int _id;
-    glm::vec2 _px;
-    Phase _phase;
+    int _id;         // pointer (finger) id
+    glm::vec2 _px;   // px, origin bottom-left
+    Phase _phase;    // down, move or up
   };
   GameObject* Target(glm::vec2 px, bool& overUi) const;
   void Down(PointerEventData& e);

@@ -22,7 +22,7 @@ private:
 
   glm::vec2 _cellSize{100.0f};                 // canvas units
   glm::vec2 _spacing{0.0f};                    // canvas units between cells
-  Constraint _constraint = Constraint::Flexible;
+  Constraint _constraint = Constraint::Flexible;  // how the column count is found
   int _constraintCount = 2;                    // columns or rows for the fixed constraints
 };
 

@@ -36,8 +36,8 @@ private:
   void AddRadial(UiDrawList& list, const UiRect& px, const Color& c);
 
   std::shared_ptr<Sprite> _sprite;              // null draws the plain colour
-  ImageType _type = ImageType::Simple;
-  FillMethod _fillMethod = FillMethod::Horizontal;
+  ImageType _type = ImageType::Simple;           // simple, 9-sliced or filled
+  FillMethod _fillMethod = FillMethod::Horizontal;  // filled images: the wipe's shape
   float _fillAmount = 1;                        // 0..1 of the rect shown
   int _fillOrigin = 0;                          // 0 left/bottom/top (radial), 1 right/top/bottom
   bool _fillClockwise = true;                   // radial direction

@@ -40,7 +40,7 @@ protected:
   glm::vec2 AlignmentFraction() const;
 
   glm::vec4 _padding{0.0f};                        // canvas units: left, right, top, bottom
-  Alignment _childAlignment = Alignment::UpperLeft;
+  Alignment _childAlignment = Alignment::UpperLeft;  // where the block sits in the free space
   bool _fitContent = false;                        // grow the own rect to the children
 };
 

@@ -55,7 +55,7 @@ public:
     bool _interactable = true;   // every enclosing canvas group is interactable
     bool _blocksRaycasts = true; // every enclosing canvas group blocks raycasts
     glm::vec2 _usedAnchored{0};  // the anchored position this layout used
-    Canvas* _canvas = nullptr;
+    Canvas* _canvas = nullptr;   // the canvas of this layout
   };
   void SetComputed(const Computed& c) { _computed = c; }
   const Computed& computed() const { return _computed; }

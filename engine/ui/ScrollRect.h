@@ -36,12 +36,12 @@ private:
 
   Ref<RectTransform> _content;        // the moving child
   Ref<RectTransform> _viewport;       // the visible window; defaults to the own rect
-  bool _horizontal = false;
-  bool _vertical = true;
-  bool _inertia = true;
+  bool _horizontal = false;          // scrolls along x
+  bool _vertical = true;             // scrolls along y
+  bool _inertia = true;              // keeps moving after release
   float _decelerationRate = 0.135f;   // fraction of the speed left after one second
   glm::vec2 _velocity{0.0f};          // canvas units per second
-  bool _dragging = false;
+  bool _dragging = false;            // a drag is in progress
 };
 
 }  // namespace engine

@@ -29,11 +29,11 @@ public:
   void OnDisable() override;
 
 protected:
-  bool _interactable = true;
+  bool _interactable = true;                   // reacts to pointers
   Ref<Graphic> _targetGraphic;                 // tinted; defaults to the own graphic
-  Color _normalColor{1, 1, 1, 1};
-  Color _pressedColor{0.78f, 0.78f, 0.78f, 1};
-  Color _disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  Color _normalColor{1, 1, 1, 1};              // tint at rest
+  Color _pressedColor{0.78f, 0.78f, 0.78f, 1};  // tint while held
+  Color _disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  // tint while not interactable
   bool _pressed = false;                       // a pointer went down here and is still down
 };
 

@@ -30,12 +30,12 @@ public:
 private:
   void SetFromPointer(const PointerEventData& e);
 
-  float _minValue = 0;
-  float _maxValue = 1;
-  float _value = 0;
+  float _minValue = 0;               // value at the left end
+  float _maxValue = 1;               // value at the right end
+  float _value = 0;                  // between min and max
   bool _wholeNumbers = false;        // round to integers
   Ref<RectTransform> _fillRect;      // stretched from the left to the value
-  UiEvent<float> _onValueChanged;
+  UiEvent<float> _onValueChanged;    // run with the new value
 };
 
 }  // namespace engine

@@ -41,21 +41,21 @@ protected:
 private:
   TextSettings Settings(const UiRect& px, float scale, int size) const;
 
-  std::string _text;
+  std::string _text;             // UTF-8
   std::shared_ptr<Font> _font;   // null: the default UI font
   int _fontSize = 32;            // canvas units
-  Anchor _alignment = Anchor::UpperLeft;
+  Anchor _alignment = Anchor::UpperLeft;  // where the text sits in the rectangle
   bool _wrap = true;             // wrap at the rectangle's width
   bool _bestFit = false;         // shrink (or grow) to fit the rectangle
   int _minSize = 10;             // canvas units, best fit's smallest size
   int _maxSize = 60;             // canvas units, best fit's largest size
   float _lineSpacing = 1;        // multiple of the line height
   // Layout cache: the glyphs of the last build and what they were built for.
-  std::vector<PlacedGlyph> _glyphs;
-  std::string _cacheText;
-  glm::vec2 _cacheBox{-1.0f};
-  float _cacheScale = 0;
-  Color _cacheColor;
+  std::vector<PlacedGlyph> _glyphs;  // px, from the last build
+  std::string _cacheText;        // text of the last build
+  glm::vec2 _cacheBox{-1.0f};    // px, box of the last build
+  float _cacheScale = 0;         // px per canvas unit of the last build
+  Color _cacheColor;             // colour of the last build
   uint64_t _cacheKey = 0;        // settings hash
   uint32_t _cacheGeneration = 0; // atlas generation
   int _resolvedSize = 0;         // canvas units

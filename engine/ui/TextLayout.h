@@ -28,7 +28,7 @@ struct PlacedGlyph {
   UiRect _rect;     // px, y down from the box top
   glm::vec2 _uv0;   // atlas top-left
   glm::vec2 _uv1;   // atlas bottom-right
-  Color _color;
+  Color _color;     // tag colour or the label's
 };
 
 // Line breaking and placement: CJK text breaks between any two characters, Latin text at

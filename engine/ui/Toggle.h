@@ -19,9 +19,9 @@ public:
   void LateUpdate() override;
 
 private:
-  bool _isOn = false;
+  bool _isOn = false;                // checked
   Ref<GameObject> _graphic;          // shown while on
-  UiEvent<bool> _onValueChanged;
+  UiEvent<bool> _onValueChanged;     // run with the new state
 };
 
 }  // namespace engine

@@ -24,8 +24,8 @@ struct UiDrawCmd {
   const UiTexture* _texture = nullptr;  // the UI's own image; null with no engine texture = plain colour
   const Texture* _engineTexture = nullptr;  // an engine texture or render target instead
   UiRect _clip;                         // px scissor
-  uint32_t _firstIndex = 0;
-  uint32_t _indexCount = 0;
+  uint32_t _firstIndex = 0;             // into the index array
+  uint32_t _indexCount = 0;             // three per triangle
 };
 
 // Triangles of a frame's UI, batched by texture and clip; independent of any GPU API.
@@ -47,9 +47,9 @@ public:
   static uint32_t Pack(const Color& c);
 
 private:
-  std::vector<UiVertex> _vertices;
-  std::vector<uint32_t> _indices;
-  std::vector<UiDrawCmd> _cmds;
+  std::vector<UiVertex> _vertices;  // every vertex of the frame
+  std::vector<uint32_t> _indices;   // three per triangle, into _vertices
+  std::vector<UiDrawCmd> _cmds;     // runs in draw order
   UiRect _clip{glm::vec2(-1e9f), glm::vec2(1e9f)};  // px, for the next geometry
 };
 
