@@ -627,12 +627,15 @@ void PhysicsWorld::BuildJoint(Joint* j) {
   }
   Transform* t = j->transform();
   glm::vec3 anchor = t->TransformPoint(j->_anchor);
-  glm::vec3 x = t->TransformDirection(j->_axis);
-  if (glm::dot(x, x) < 1e-12f) x = t->TransformDirection(glm::vec3(1, 0, 0));
-  x = glm::normalize(x);
+  // The joint frame in the object's space (x along the axis), as CreateConstraint expects it.
+  glm::vec3 x = glm::dot(j->_axis, j->_axis) > 1e-12f ? glm::normalize(j->_axis) : glm::vec3(1, 0, 0);
   glm::vec3 helper = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
   glm::vec3 z = glm::normalize(glm::cross(x, helper));
   glm::vec3 y = glm::cross(z, x);
+  glm::quat r = t->rotation();
+  x = r * x;
+  y = r * y;
+  z = r * z;
   btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
   btTransform frame(basis, ToBt(anchor));
   btTransform frameA = a->_body->getWorldTransform().inverse() * frame;

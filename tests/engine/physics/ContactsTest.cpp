@@ -164,3 +164,25 @@ TEST_F(PhysicsTest, CollisionHandlerMayDestroyWhatItHit) {
   EXPECT_EQ(_world->BodyCount(), 0);
   EXPECT_EQ(gp->_exit, 0);
 }
+
+TEST_F(PhysicsTest, ListenerAddedDuringAnOverlapHearsItFromTheNextStep) {
+  struct Case {
+    bool onZone;  // else on the body
+  };
+  for (const Case& c : {Case{true}, Case{false}}) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, false);
+    zone->GetComponent<BoxCollider>()->SetTrigger(true);
+    GameObject* box = Box("Box", {0, 0, 0}, {1, 1, 1}, true);
+    box->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Steps(10);  // overlapping, nobody listening
+    auto* probe = (c.onZone ? zone : box)->AddComponent<ContactProbe>();
+    Steps(1);
+    EXPECT_EQ(probe->_tEnter, 1) << c.onZone;
+    Steps(5);
+    EXPECT_EQ(probe->_tStay, 5) << c.onZone;
+    DestroyImmediate(probe);
+    Steps(5);
+    DestroyImmediate(zone);
+    DestroyImmediate(box);
+  }
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,4 +129,38 @@ TEST_F(PhysicsTest, JointWaitsForItsBodiesAndSurvivesTheirLoss) {
   EXPECT_FALSE(j->IsActive());
   Steps(2);
   EXPECT_TRUE(j->IsActive()) << "now held by the world";
+}
+
+TEST_F(PhysicsTest, CharacterJointSwingStaysInItsCone) {
+  struct Case {
+    float swingLimit;  // degrees, both swing axes
+    float minWidest;   // degrees the limb must reach
+    float maxWidest;   // degrees it may not pass
+  };
+  const Case cases[] = {{10, 4, 16}, {60, 25, 66}};
+  for (const Case& c : cases) {
+    // A limb hanging from the world at (0, 5, 0), twist axis along it, kicked sideways.
+    GameObject* limb = GameObject::Create("Limb");
+    limb->transform()->SetPosition({0, 4.5f, 0});
+    auto* cap = limb->AddComponent<CapsuleCollider>();
+    cap->SetRadius(0.1f);
+    cap->SetHeight(1);
+    auto* rb = limb->AddComponent<Rigidbody>();
+    auto* j = limb->AddComponent<CharacterJoint>();
+    j->SetAnchor({0, 0.5f, 0});
+    j->SetAxis({0, -1, 0});
+    j->SetSwingAxis({1, 0, 0});
+    j->SetSwingLimits(c.swingLimit, c.swingLimit);
+    ASSERT_TRUE(j->IsActive());
+    rb->AddForce({3, 0, 2}, ForceMode::VelocityChange);
+    float widest = 0;
+    for (int i = 0; i < 100; ++i) {
+      Steps(1);
+      glm::vec3 down = glm::normalize(limb->transform()->position() - glm::vec3(0, 5, 0));
+      widest = std::max(widest, glm::degrees(std::acos(std::clamp(-down.y, -1.0f, 1.0f))));
+    }
+    EXPECT_GT(widest, c.minWidest) << c.swingLimit;
+    EXPECT_LT(widest, c.maxWidest) << c.swingLimit;
+    DestroyImmediate(limb);
+  }
 }
