@@ -35,7 +35,7 @@ void ShatterTool::Reflect(engine::TypeBuilder<ShatterTool>& t) {
 glm::vec3 ShatterTool::Center() const { return transform()->TransformPoint(center); }
 
 void ShatterTool::Start() {
-  if (!_hull) BuildHull();
+  if (!_hull || _hull->IsEmpty()) BuildHull();
   CalculateCenter();
 }
 
