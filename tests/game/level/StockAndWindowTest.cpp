@@ -206,3 +206,27 @@ TEST_F(StockTest, StartLevelRunsOnceAndReportsTheFirstStartOnce) {
   L().StartLevel();
   EXPECT_EQ(calls, (std::vector<std::string>{"bomb", "hud", "start1"}));
 }
+
+// Bombs are copies of the tuning asset's templates; one without a rigid body gives none.
+TEST_F(StockTest, CreateBombCopiesTheTemplateWithGravityOff) {
+  Load("0|1", "2|1");
+  auto& list = GlobalConfig::Instance().prefab_BombList;
+  list = {"Env/Barrel", "Env/Human"};  // stand-ins: one without, one with a rigid body
+  std::vector<int> inits;
+  L()._callouts._bombInitAndSkin = [&](engine::GameObject*, int id) {
+    inits.push_back(id);
+    return true;
+  };
+  engine::GameObject* hand = engine::GameObject::Create("Hand");
+  EXPECT_EQ(L().CreateBomb(0, hand->transform()), nullptr);
+  engine::GameObject* bomb = L().CreateBomb(1, hand->transform());
+  ASSERT_TRUE(bomb);
+  EXPECT_EQ(bomb->transform()->parent(), hand->transform());
+  EXPECT_FALSE(bomb->GetComponent<engine::Rigidbody>()->useGravity());
+  EXPECT_EQ(inits, (std::vector<int>{1}));
+  // The pending selection decides: id 0 is selected and has bombs, so its template is used.
+  EXPECT_EQ(L().CreateBomb(hand->transform()), nullptr);
+  L()._isFail = true;
+  EXPECT_EQ(L().CreateBomb(hand->transform()), nullptr) << "no bombs after the outcome";
+  list.clear();
+}
