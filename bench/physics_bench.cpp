@@ -231,7 +231,7 @@ void BM_StepFragmentHeap1000(benchmark::State& state) {
       auto* mc = go->AddComponent<MeshCollider>();
       mc->SetConvex(true);
       mc->SetMesh(mesh);
-      if (!std::getenv("RUBBLE_BENCH_NO_TRIGGERS")) go->AddComponent<BoxCollider>()->SetTrigger(true);
+      go->AddComponent<BoxCollider>()->SetTrigger(true);
       go->AddComponent<Rigidbody>();
     }
     double worst = 0;

@@ -98,6 +98,12 @@ Bounds Collider::bounds() const {
   btTransform pose = ToBt(pos, t->rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(offset));
   btVector3 lo, hi;
   _shape->getAabb(pose, lo, hi);
+  if (_shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+    // Bullet's cached hull box already holds the margin and adds it again.
+    btVector3 m(_shape->getMargin(), _shape->getMargin(), _shape->getMargin());
+    lo += m;
+    hi -= m;
+  }
   return Bounds::FromMinMax(ToGlm(lo), ToGlm(hi));
 }
 

@@ -4,6 +4,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Layers.h"
+#include "engine/physics/CapsuleCollider.h"
 
 using namespace engine;
 
@@ -144,4 +145,52 @@ TEST_F(PhysicsTest, LayerChangeRefiltersTheBody) {
   box->SetLayer(kChunk);
   Steps(50);
   EXPECT_LT(box->transform()->position().y, -1.0f);
+}
+
+TEST_F(PhysicsTest, ClosestPointAndBoundsFollowShapeCentreAndScale) {
+  struct Case {
+    const char* type;
+    glm::vec3 scale;
+    glm::vec3 query;
+    glm::vec3 closest;
+    glm::vec3 boundsSize;
+  };
+  const Case cases[] = {
+      {"box", {2, 1, 1}, {5, 0, 0}, {1, 0, 0}, {2, 1, 1}},
+      {"box-centred", {1, 1, 1}, {0, 5, 0}, {0, 1.5f, 0}, {1, 1, 1}},
+      {"box", {1, 1, 1}, {0.1f, 0.2f, 0.3f}, {0.1f, 0.2f, 0.3f}, {1, 1, 1}},
+      {"sphere", {2, 1, 1}, {0, 5, 0}, {0, 1, 0}, {2, 2, 2}},
+      {"capsule-y", {1, 1, 1}, {0, 5, 0}, {0, 1, 0}, {1, 2, 1}},
+      {"capsule-y", {1, 1, 1}, {3, 0.2f, 0}, {0.5f, 0.2f, 0}, {1, 2, 1}},
+      {"capsule-x", {1, 1, 1}, {5, 0, 0}, {1, 0, 0}, {2, 1, 1}},
+      {"hull", {1, 3, 1}, {0, 5, 0}, {0, 1.5f, 0}, {1, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    GameObject* go = GameObject::Create(c.type);
+    go->transform()->SetLocalScale(c.scale);
+    std::string t = c.type;
+    Collider* col = nullptr;
+    if (t.rfind("box", 0) == 0) {
+      auto* b = go->AddComponent<BoxCollider>();
+      if (t == "box-centred") b->SetCenter({0, 1, 0});
+      col = b;
+    } else if (t == "sphere") {
+      col = go->AddComponent<SphereCollider>();
+    } else if (t == "hull") {
+      auto* m = go->AddComponent<MeshCollider>();
+      m->SetConvex(true);
+      m->SetMesh(CubeMesh(1));
+      col = m;
+    } else {
+      auto* cap = go->AddComponent<CapsuleCollider>();
+      cap->SetDirection(t == "capsule-x" ? CapsuleCollider::kX : CapsuleCollider::kY);
+      col = cap;
+    }
+    float tol = t == "hull" ? 0.02f : 1e-4f;
+    glm::vec3 p = col->ClosestPoint(c.query);
+    EXPECT_NEAR(glm::length(p - c.closest), 0, tol) << c.type << " " << p.x << "," << p.y << "," << p.z;
+    glm::vec3 size = col->bounds().size();
+    EXPECT_NEAR(glm::length(size - c.boundsSize), 0, 2 * tol + 1e-3f) << c.type << " " << size.x << "," << size.y << "," << size.z;
+    DestroyImmediate(go);
+  }
 }
