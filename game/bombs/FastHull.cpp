@@ -254,7 +254,8 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   if (uvs) Distribute(*uvs, s.side, s.remap, *a->uvs, *b->uvs);
 
   std::vector<CutVertex>& cut = s.cutVertices;
-  cut.clear();
+  cut.resize(2 * crossing);
+  uint32_t cutCount = 0;
   uint32_t* out[2] = {a->indices.data(), b->indices.data()};
   size_t written[2] = {0, 0};
   auto emit = [&](int h, uint32_t i0, uint32_t i1, uint32_t i2) {
@@ -284,11 +285,12 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
     };
     uint32_t abU = loneAbove ? ia : ib, abW = loneAbove ? ib : ia;
     uint32_t caU = loneAbove ? ia : ic, caW = loneAbove ? ic : ia;
-    uint32_t kab = uint32_t(cut.size());
-    cut.push_back(Interpolate(*this, abU, abW, param(abU, abW)));
-    cut.push_back(Interpolate(*this, caU, caW, param(caU, caW)));
+    uint32_t kab = cutCount;
+    cutCount += 2;
     CutVertex& ab = cut[kab];
     CutVertex& ca = cut[kab + 1];
+    ab = Interpolate(*this, abU, abW, param(abU, abW));
+    ca = Interpolate(*this, caU, caW, param(caU, caW));
     ab.position = Weld(s.cutPoints, ab.position);
     ca.position = Weld(s.cutPoints, ca.position);
     // A corner on the plane makes some of the pieces collapse onto a point or a line: those
