@@ -7,9 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiModule.h"
 
@@ -46,6 +48,7 @@ void Canvas::Layout(glm::vec2 screenPx) {
   _scaleFactor = std::exp2(lw + (lh - lw) * _matchWidthOrHeight);
   _size = screenPx / _scaleFactor;
   _items.clear();
+  _clipShapes.clear();
 
   RectTransform::Computed root;
   root._rect = root._canvasRect = root._clipRect = UiRect{glm::vec2(0), _size};
@@ -105,6 +108,17 @@ void Canvas::Visit(GameObject* go, const RectTransform::Computed& parent) {
   if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) clips = true;
   if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) clips = true;
   if (clips && rt) c._clipRect = c._clipRect.Intersect(c._canvasRect);
+  // A mask with a sprite clips to the sprite's outline (convex hull), not only its rectangle.
+  if (auto* m = go->GetComponent<Mask>(); m && m->enabled() && rt)
+    if (auto* img = go->GetComponent<Image>(); img && img->sprite() && img->type() != Image::ImageType::Sliced) {
+      const auto& outline = img->sprite()->ConvexOutline();
+      if (outline.size() >= 3) {
+        std::vector<glm::vec2> shape;
+        for (glm::vec2 f : outline) shape.push_back(c._canvasRect._min + c._canvasRect.size() * f);
+        c._clipShape = int(_clipShapes.size());
+        _clipShapes.push_back(std::move(shape));
+      }
+    }
   if (rt) {
     // Children are placed inside this rectangle.
     RectTransform::Computed inner = c;
@@ -114,6 +128,60 @@ void Canvas::Visit(GameObject* go, const RectTransform::Computed& parent) {
   }
 }
 
+bool Canvas::InsideClipShape(int shape, glm::vec2 p) const {
+  if (shape < 0 || shape >= int(_clipShapes.size())) return true;
+  const auto& poly = _clipShapes[size_t(shape)];
+  for (size_t i = 0; i < poly.size(); ++i) {
+    glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+    if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0) return false;
+  }
+  return true;
+}
+
+namespace {
+
+uint32_t LerpColor(uint32_t a, uint32_t b, float t) {
+  uint32_t out = 0;
+  for (int s = 0; s < 32; s += 8) {
+    float x = float((a >> s) & 255), y = float((b >> s) & 255);
+    out |= uint32_t(x + (y - x) * t + 0.5f) << s;
+  }
+  return out;
+}
+
+// Appends the triangles of `src` cut to the convex polygon `poly` (px, counter-clockwise).
+void ClipInto(const UiDrawList& src, const std::vector<glm::vec2>& poly, UiDrawList& dst) {
+  std::vector<UiVertex> a, b;
+  const auto& v = src.Vertices();
+  const auto& idx = src.Indices();
+  for (const UiDrawCmd& cmd : src.Commands())
+    for (uint32_t i = cmd._firstIndex; i + 2 < cmd._firstIndex + cmd._indexCount; i += 3) {
+      a = {v[idx[i]], v[idx[i + 1]], v[idx[i + 2]]};
+      for (size_t e = 0; e < poly.size() && !a.empty(); ++e) {
+        glm::vec2 p0 = poly[e], p1 = poly[(e + 1) % poly.size()];
+        auto side = [&](const UiVertex& q) { return (p1.x - p0.x) * (q._pos.y - p0.y) - (p1.y - p0.y) * (q._pos.x - p0.x); };
+        b.clear();
+        for (size_t k = 0; k < a.size(); ++k) {
+          const UiVertex& cur = a[k];
+          const UiVertex& nxt = a[(k + 1) % a.size()];
+          float sc = side(cur), sn = side(nxt);
+          if (sc >= 0) b.push_back(cur);
+          if ((sc >= 0) != (sn >= 0)) {
+            float t = sc / (sc - sn);
+            b.push_back({cur._pos + (nxt._pos - cur._pos) * t, cur._uv + (nxt._uv - cur._uv) * t, LerpColor(cur._color, nxt._color, t)});
+          }
+        }
+        a.swap(b);
+      }
+      if (a.size() < 3) continue;
+      uint32_t base = dst.Begin(cmd._texture, cmd._engineTexture);
+      for (const UiVertex& q : a) dst.AddVertex(q);
+      for (uint32_t k = 1; k + 1 < uint32_t(a.size()); ++k) dst.AddTriangle(base, base + k, base + k + 1);
+    }
+}
+
+}  // namespace
+
 void Canvas::BuildDrawList(UiDrawList& list) const {
   for (const Item& it : _items) {
     const RectTransform::Computed& c = it._rect->computed();
@@ -122,6 +190,14 @@ void Canvas::BuildDrawList(UiDrawList& list) const {
     UiRect clip = c._clipRect.Scaled(_scaleFactor);
     if (clip.IsEmpty()) continue;
     list.SetClip(clip);
+    if (c._clipShape >= 0) {
+      _scratch.Clear();
+      it._graphic->Populate(_scratch, c._canvasRect.Scaled(_scaleFactor), c._alpha, _scaleFactor * c._scale.y);
+      std::vector<glm::vec2> poly;
+      for (glm::vec2 p : _clipShapes[size_t(c._clipShape)]) poly.push_back(p * _scaleFactor);
+      ClipInto(_scratch, poly, list);
+      continue;
+    }
     it._graphic->Populate(list, c._canvasRect.Scaled(_scaleFactor), c._alpha, _scaleFactor * c._scale.y);
   }
 }

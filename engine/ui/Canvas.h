@@ -5,12 +5,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
 template <class T> class TypeBuilder;
 class Graphic;
-class UiDrawList;
 
 // A screen-space canvas: lays out its subtree against a reference resolution scaled to the
 // screen, and keeps the graphics in draw order (hierarchy order) for drawing and hit tests.
@@ -41,6 +41,8 @@ public:
   void BuildDrawList(UiDrawList& list) const;
   // Canvas units <-> screen pixels (both with the origin bottom-left).
   glm::vec2 ScreenToCanvas(glm::vec2 px) const { return px / _scaleFactor; }
+  // Whether a canvas point lies inside clip outline `shape` (see Computed::_clipShape).
+  bool InsideClipShape(int shape, glm::vec2 canvasPoint) const;
 
   // No canvas above it: it lays out and draws its subtree (nested canvases are part of it).
   bool isRootCanvas() const;
@@ -57,6 +59,8 @@ private:
   float _scaleFactor = 1;                       // px per canvas unit
   glm::vec2 _size{1080, 1920};                  // canvas units
   std::vector<Item> _items;                     // draw order of the last layout
+  std::vector<std::vector<glm::vec2>> _clipShapes;  // canvas units, convex, counter-clockwise: shaped masks
+  mutable UiDrawList _scratch;                  // geometry of one masked graphic before clipping
 };
 
 }  // namespace engine

@@ -42,7 +42,8 @@ GameObject* EventSystem::RaycastUI(glm::vec2 px) const {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
       const RectTransform::Computed& c = it->_rect->computed();
       if (!it->_graphic->raycastTarget() || !c._blocksRaycasts || !it->_graphic->isActiveAndEnabled()) continue;
-      if (c._canvasRect.Contains(p) && c._clipRect.Contains(p)) return it->_graphic->gameObject();
+      if (c._canvasRect.Contains(p) && c._clipRect.Contains(p) && canvas->InsideClipShape(c._clipShape, p))
+        return it->_graphic->gameObject();
     }
   }
   return nullptr;

@@ -5,8 +5,9 @@ namespace engine {
 
 template <class T> class TypeBuilder;
 
-// Clips the subtree to this object's rectangle (the mask graphic's rectangle; shaped masks
-// clip to their bounds). Drawing the mask's own graphic is optional.
+// Clips the subtree to this object's graphic: to the convex outline of its image's sprite
+// (a disc, a rounded frame), else to its rectangle; pointers are clipped the same way.
+// Drawing the mask's own graphic is optional.
 class Mask : public Component {
 public:
   static void Reflect(TypeBuilder<Mask>& t);

@@ -55,6 +55,7 @@ public:
     bool _interactable = true;   // every enclosing canvas group is interactable
     bool _blocksRaycasts = true; // every enclosing canvas group blocks raycasts
     glm::vec2 _usedAnchored{0};  // the anchored position this layout used
+    int _clipShape = -1;         // index of the canvas's clip outline from a shaped mask, -1 none
     Canvas* _canvas = nullptr;   // the canvas of this layout
   };
   void SetComputed(const Computed& c) { _computed = c; }

@@ -37,6 +37,7 @@ public:
   // Starts geometry with this texture; returns the index of the next vertex.
   uint32_t Begin(const UiTexture* texture, const Texture* engineTexture = nullptr);
   void AddVertex(glm::vec2 pos, glm::vec2 uv, const Color& c);
+  void AddVertex(const UiVertex& v) { _vertices.push_back(v); }
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
   void AddQuad(const UiTexture* texture, const UiRect& pos, glm::vec2 uvMin, glm::vec2 uvMax, const Color& c,
                const Texture* engineTexture = nullptr);

@@ -3,6 +3,7 @@
 #include "UiTestScene.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -141,6 +142,36 @@ TEST(Toggle, ClickFlipsAndShowsTheCheck) {
   s.Tap({500, 500}, {500, 500});
   EXPECT_FALSE(tog->isOn());
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mask, SpriteMaskClipsChildrenToItsOutline) {
+  uitest::UiScene s;
+  // A 64 px disc sprite.
+  auto tex = std::make_shared<UiTexture>(64, 64, UiTexture::Format::Rgba8);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      tex->Pixels()[size_t(y * 64 + x) * 4 + 3] = std::hypot(float(x) + 0.5f - 32, float(y) + 0.5f - 32) <= 32 ? 255 : 0;
+  auto disc = std::make_shared<Sprite>();
+  disc->_texture = tex;
+  disc->_rect = {0, 0, 64, 64};
+  GameObject* mask = s.ImageRect("Avatar", nullptr, {500, 500}, {200, 200});  // 400..600
+  mask->GetComponent<Image>()->SetSprite(disc);
+  mask->GetComponent<Image>()->SetRaycastTarget(false);
+  mask->AddComponent<engine::Mask>()->SetShowMaskGraphic(false);
+  s.ImageRect("Photo", mask, {100, 100}, {300, 300});  // larger than the mask
+  Coverage cov = Measure(s._ui->BuildDrawList());
+  float disk = 3.14159f * 100 * 100;
+  EXPECT_NEAR(cov._area, disk, disk * 0.03f);
+  EXPECT_GE(cov._lo.x, 399.5f);
+  EXPECT_LE(cov._hi.x, 600.5f);
+  // Pointers follow the outline: the rect's corner misses, the centre hits.
+  EXPECT_EQ(s.Events().RaycastUI({410, 410}), nullptr);
+  GameObject* hit = s.Events().RaycastUI({500, 500});
+  EXPECT_EQ(hit ? hit->name() : "", "Photo");
 }
 
 }  // namespace
