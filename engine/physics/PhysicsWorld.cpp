@@ -674,23 +674,27 @@ void PhysicsWorld::BuildPendingJoints() {
 
 void PhysicsWorld::AfterFixedUpdate(float fixedDelta) { Step(fixedDelta); }
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::SyncTransforms() { Sync(true); }
+
+void PhysicsWorld::Sync(bool full) {
   // Index loops: a rebuild may re-add objects but never adds or removes colliders.
   for (size_t i = 0; i < _colliders.size(); ++i) {
     Collider* c = _colliders[i];
-    if (c->_watchesMesh) static_cast<MeshCollider*>(c)->CheckMesh();
     const GameObject* go = c->gameObject();
-    if (go->LayerStamp() != c->_layerStamp) {
-      c->_layerStamp = go->LayerStamp();
-      if (c->_object) {
+    if (full) {  // queries need placements only; they read layers live
+      if (c->_watchesMesh) static_cast<MeshCollider*>(c)->CheckMesh();
+      if (go->LayerStamp() != c->_layerStamp) {
+        c->_layerStamp = go->LayerStamp();
+        if (c->_object) {
+          _state->_world.removeCollisionObject(c->_object);
+          MakeStandalone(c);
+        }
+      }
+      if (c->_object && SideListens(c, kHookTrigger) != c->_proxy._listens) {
+        // A listener came or went: re-add so that the pairs are made (or left) again.
         _state->_world.removeCollisionObject(c->_object);
         MakeStandalone(c);
       }
-    }
-    if (c->_object && SideListens(c, kHookTrigger) != c->_proxy._listens) {
-      // A listener came or went: re-add so that the pairs are made (or left) again.
-      _state->_world.removeCollisionObject(c->_object);
-      MakeStandalone(c);
     }
     const Transform* t = c->transform();
     if (t->ChangeStamp() == c->_poseStamp) continue;
@@ -707,14 +711,14 @@ void PhysicsWorld::SyncTransforms() {
   for (size_t i = 0; i < _bodies.size(); ++i) {
     Rigidbody* rb = _bodies[i];
     const GameObject* go = rb->gameObject();
-    if (go->LayerStamp() != rb->_layerStamp) {
+    if (full && go->LayerStamp() != rb->_layerStamp) {
       rb->_layerStamp = go->LayerStamp();
       rb->_proxy._layer = go->layer();
       ReAddBody(rb);
     }
-    if (bool listens = BodyListens(rb); listens != rb->_proxy._listens) {
-      rb->_proxy._listens = listens;
-      if (listens) ReAddBody(rb);
+    if (full && BodyListens(rb) != rb->_proxy._listens) {
+      rb->_proxy._listens = !rb->_proxy._listens;
+      if (rb->_proxy._listens) ReAddBody(rb);
     }
     if (rb->transform()->ChangeStamp() != rb->_poseStamp) {
       TeleportBody(rb);
@@ -739,7 +743,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncForQuery() {
   Scene* s = SceneOf();
-  if (s && s->TransformChanges() != _syncedChanges) SyncTransforms();
+  if (s && s->TransformChanges() != _syncedChanges) Sync(false);
 }
 
 void PhysicsWorld::PreStep() {

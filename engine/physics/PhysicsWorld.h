@@ -121,6 +121,8 @@ private:
   void BuildPendingJoints();
   // Steps.
   void PreStep();
+  // Transforms -> Bullet; `full` also re-checks meshes, layers and trigger listeners.
+  void Sync(bool full);
   void ReadContacts();
   void DispatchContacts();
   void SyncForQuery();
