@@ -56,8 +56,8 @@ public:
 
 class Piece : public engine::Component {
 public:
-  float _mass = 1;                  // kg
-  glm::vec3 _size{1};               // m
+  float _mass = 1;     // kg
+  glm::vec3 _size{1};  // m
   engine::Ref<engine::GameObject> _root;
   static void Reflect(engine::TypeBuilder<Piece>& t) {
     t.Field<&Piece::_mass>("mass");
@@ -94,7 +94,8 @@ void Instantiate500(benchmark::State& state) {
       if (p) json += ",";
       json += R"({"name": "P)";
       json += std::to_string(p);
-      json += R"(", "position": [1, 2, 3], "components": [{"type": "BenchPiece", "mass": 2, "size": [1, 0.5, 1], "root": "."}]})";
+      json +=
+          R"(", "position": [1, 2, 3], "components": [{"type": "BenchPiece", "mass": 2, "size": [1, 0.5, 1], "root": "."}]})";
     }
     json += "]}";
   }
@@ -155,8 +156,8 @@ void Pump10k(benchmark::State& state) {
   engine::EventManager bus;
   int64_t sum = 0;
   bus.Subscribe(7, engine::EventHandler(&sum, "sum", [&sum](const std::any&, const engine::GameEventArgs& a) {
-    sum += static_cast<const BenchArg&>(a)._value;
-  }));
+                  sum += static_cast<const BenchArg&>(a)._value;
+                }));
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < 10000; ++i) {

@@ -20,12 +20,14 @@ public:
   using Callback = std::function<void(const std::any& sender, const GameEventArgs& args)>;
 
   EventHandler() = default;
-  template <class R>
-  EventHandler(R* receiver, void (R::*method)(const std::any&, const GameEventArgs&)) : _receiver(receiver) {
+  template <class R> EventHandler(R* receiver, void (R::*method)(const std::any&, const GameEventArgs&))
+      : _receiver(receiver) {
     if (!receiver || !method) return;
     _key.assign(reinterpret_cast<const char*>(&method), sizeof(method));
     _operation = &typeid(method);
-    _callback = [receiver, method](const std::any& sender, const GameEventArgs& args) { (receiver->*method)(sender, args); };
+    _callback = [receiver, method](const std::any& sender, const GameEventArgs& args) {
+      (receiver->*method)(sender, args);
+    };
   }
   EventHandler(const void* receiver, std::string key, Callback callback)
       : _receiver(receiver), _key(std::move(key)), _operation(&typeid(std::string)), _callback(std::move(callback)) {}
@@ -39,9 +41,9 @@ public:
   }
 
 private:
-  const void* _receiver = nullptr;            // the receiving object
-  std::string _key;                           // the operation: member pointer bytes or a given name
-  const std::type_info* _operation = nullptr; // type of the operation, so keys of different kinds never match
+  const void* _receiver = nullptr;             // the receiving object
+  std::string _key;                            // the operation: member pointer bytes or a given name
+  const std::type_info* _operation = nullptr;  // type of the operation, so keys of different kinds never match
   Callback _callback;
 };
 

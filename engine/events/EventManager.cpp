@@ -20,14 +20,16 @@ const EventManager::Entry* EventManager::FindEntry(int id, const EventHandler& h
 }
 
 void EventManager::Subscribe(int id, const EventHandler& handler) {
-  if (!handler.IsValid()) throw std::invalid_argument("Event handler is invalid (empty), event id " + std::to_string(id));
+  if (!handler.IsValid())
+    throw std::invalid_argument("Event handler is invalid (empty), event id " + std::to_string(id));
   if (FindEntry(id, handler))
     throw std::invalid_argument("Event handler is already subscribed to event id " + std::to_string(id));
   _handlers[id]._entries.push_back({handler, false});
 }
 
 void EventManager::Unsubscribe(int id, const EventHandler& handler) {
-  if (!handler.IsValid()) throw std::invalid_argument("Event handler is invalid (empty), event id " + std::to_string(id));
+  if (!handler.IsValid())
+    throw std::invalid_argument("Event handler is invalid (empty), event id " + std::to_string(id));
   auto it = _handlers.find(id);
   if (it != _handlers.end()) {
     auto& entries = it->second._entries;

@@ -16,8 +16,8 @@ namespace engine {
 namespace {
 struct DeviceState {
   std::mutex _mutex;
-  std::string _idFile;      // file the cached id came from
-  std::string _id;          // cached identifier
+  std::string _idFile;  // file the cached id came from
+  std::string _id;      // cached identifier
   int _graphicsId = 0;
   std::string _graphicsName;
 };
@@ -61,7 +61,8 @@ std::string DeviceInfo::UniqueIdentifier() {
     }
     std::string aside = AtomicFile::MoveAside(file);
     Log::Error("Device id file \"" + file + "\" is damaged; " +
-               (aside.empty() ? std::string("replacing it") : "kept aside as \"" + aside + "\"") + "; a new id is made");
+               (aside.empty() ? std::string("replacing it") : "kept aside as \"" + aside + "\"") +
+               "; a new id is made");
   }
   s._id = NewId();
   s._idFile = file;

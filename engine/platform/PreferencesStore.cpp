@@ -105,9 +105,12 @@ bool PreferencesStore::Save() {
   if (_file.empty()) return false;
   json j = json::object();
   for (const auto& [key, value] : _values) {
-    if (const int* i = std::get_if<int>(&value)) j[key] = *i;
-    else if (const float* f = std::get_if<float>(&value)) j[key] = double(*f);
-    else j[key] = std::get<std::string>(value);
+    if (const int* i = std::get_if<int>(&value))
+      j[key] = *i;
+    else if (const float* f = std::get_if<float>(&value))
+      j[key] = double(*f);
+    else
+      j[key] = std::get<std::string>(value);
   }
   // Strings may hold any bytes; bad UTF-8 is replaced rather than failing the whole save.
   std::string text = j.dump(2, ' ', false, json::error_handler_t::replace);

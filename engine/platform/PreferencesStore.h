@@ -36,9 +36,9 @@ private:
   void Load();
 
   using Value = std::variant<int, float, std::string>;
-  std::string _file;                    // the JSON file; empty = memory only
+  std::string _file;  // the JSON file; empty = memory only
   std::map<std::string, Value> _values;
-  bool _dirty = false;                  // changed since the last load or save
+  bool _dirty = false;  // changed since the last load or save
 };
 
 }  // namespace engine

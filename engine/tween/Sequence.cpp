@@ -19,7 +19,8 @@ bool CanAdd(TweenData* seq, const char* what) {
     return false;
   }
   if (seq->_started) {
-    Log::Error(std::string("Sequence.") + what + ": the sequence has already started; build it in the frame it is made");
+    Log::Error(std::string("Sequence.") + what +
+               ": the sequence has already started; build it in the frame it is made");
     return false;
   }
   return true;

@@ -35,9 +35,9 @@ public:
   }
 
 private:
-  std::function<T()> _getter;       // empty: _start is the given start value
+  std::function<T()> _getter;  // empty: _start is the given start value
   std::function<void(T)> _setter;
-  T _start, _to, _end;              // start (taken at Begin), requested end, actual end
+  T _start, _to, _end;  // start (taken at Begin), requested end, actual end
 };
 
 // Position, scale or rotation of a transform, or one axis of a position.
@@ -84,9 +84,12 @@ public:
         } else {
           v = _start + (_end - _start) * e;
         }
-        if (_property == Property::Position) t->SetPosition(v);
-        else if (_property == Property::LocalPosition) t->SetLocalPosition(v);
-        else t->SetLocalScale(v);
+        if (_property == Property::Position)
+          t->SetPosition(v);
+        else if (_property == Property::LocalPosition)
+          t->SetLocalPosition(v);
+        else
+          t->SetLocalScale(v);
         break;
       }
       case Property::Rotation:
@@ -95,8 +98,10 @@ public:
         // shortest way between the two orientations.
         glm::quat q = _mode == RotateMode::FastBeyond360 ? EulerToQuat(_start + (_end - _start) * e)
                                                          : glm::slerp(_startRotation, _endRotation, e);
-        if (_property == Property::Rotation) t->SetRotation(q);
-        else t->SetLocalRotation(q);
+        if (_property == Property::Rotation)
+          t->SetRotation(q);
+        else
+          t->SetLocalRotation(q);
         break;
       }
     }
@@ -111,8 +116,8 @@ private:
 
   Ref<Transform> _transform;
   Property _property;
-  int _axis;               // 0..2 for one axis, -1 for all
-  glm::vec3 _to;           // requested end (or offset when relative); degrees for rotations
+  int _axis;      // 0..2 for one axis, -1 for all
+  glm::vec3 _to;  // requested end (or offset when relative); degrees for rotations
   RotateMode _mode;
   glm::vec3 _start{0}, _end{0};  // values or Euler degrees
   glm::quat _startRotation{1, 0, 0, 0}, _endRotation{1, 0, 0, 0};
@@ -146,16 +151,14 @@ TweenHandle MakeTransformTween(const char* what, Transform* t, TransformBody::Pr
 
 }  // namespace
 
-template <class T>
-TweenHandle Tween::To(std::type_identity_t<std::function<T()>> getter,
-                      std::type_identity_t<std::function<void(T)>> setter, T to, float duration) {
+template <class T> TweenHandle Tween::To(std::type_identity_t<std::function<T()>> getter,
+                                         std::type_identity_t<std::function<void(T)>> setter, T to, float duration) {
   if (!getter || !setter) {
     Log::Error("Tween.To: the getter or the setter is empty");
     return {};
   }
   T start = getter();
-  return Make(std::make_unique<ValueBody<T>>(std::move(getter), std::move(setter), start, to), duration, nullptr,
-              "To");
+  return Make(std::make_unique<ValueBody<T>>(std::move(getter), std::move(setter), start, to), duration, nullptr, "To");
 }
 
 template <class T>
@@ -169,12 +172,9 @@ TweenHandle Tween::Value(T from, T to, float duration, std::type_identity_t<std:
 
 template TweenHandle Tween::To<int>(std::function<int()>, std::function<void(int)>, int, float);
 template TweenHandle Tween::To<float>(std::function<float()>, std::function<void(float)>, float, float);
-template TweenHandle Tween::To<glm::vec2>(std::function<glm::vec2()>, std::function<void(glm::vec2)>, glm::vec2,
-                                          float);
-template TweenHandle Tween::To<glm::vec3>(std::function<glm::vec3()>, std::function<void(glm::vec3)>, glm::vec3,
-                                          float);
-template TweenHandle Tween::To<glm::vec4>(std::function<glm::vec4()>, std::function<void(glm::vec4)>, glm::vec4,
-                                          float);
+template TweenHandle Tween::To<glm::vec2>(std::function<glm::vec2()>, std::function<void(glm::vec2)>, glm::vec2, float);
+template TweenHandle Tween::To<glm::vec3>(std::function<glm::vec3()>, std::function<void(glm::vec3)>, glm::vec3, float);
+template TweenHandle Tween::To<glm::vec4>(std::function<glm::vec4()>, std::function<void(glm::vec4)>, glm::vec4, float);
 template TweenHandle Tween::To<Color>(std::function<Color()>, std::function<void(Color)>, Color, float);
 template TweenHandle Tween::Value<int>(int, int, float, std::function<void(int)>);
 template TweenHandle Tween::Value<float>(float, float, float, std::function<void(float)>);

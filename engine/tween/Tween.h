@@ -23,9 +23,8 @@ class Tween {
 public:
   // Any value through a getter and a setter (a slider's value, a material colour ...).
   // T is int, float, glm::vec2, glm::vec3, glm::vec4 or Color.
-  template <class T>
-  static TweenHandle To(std::type_identity_t<std::function<T()>> getter,
-                        std::type_identity_t<std::function<void(T)>> setter, T to, float duration);
+  template <class T> static TweenHandle To(std::type_identity_t<std::function<T()>> getter,
+                                           std::type_identity_t<std::function<void(T)>> setter, T to, float duration);
   // A value from `from` to `to` handed to `setter` on every step (ints are rounded).
   template <class T>
   static TweenHandle Value(T from, T to, float duration, std::type_identity_t<std::function<void(T)>> setter);
@@ -59,12 +58,12 @@ public:
 
 extern template TweenHandle Tween::To<int>(std::function<int()>, std::function<void(int)>, int, float);
 extern template TweenHandle Tween::To<float>(std::function<float()>, std::function<void(float)>, float, float);
-extern template TweenHandle Tween::To<glm::vec2>(std::function<glm::vec2()>, std::function<void(glm::vec2)>,
-                                                 glm::vec2, float);
-extern template TweenHandle Tween::To<glm::vec3>(std::function<glm::vec3()>, std::function<void(glm::vec3)>,
-                                                 glm::vec3, float);
-extern template TweenHandle Tween::To<glm::vec4>(std::function<glm::vec4()>, std::function<void(glm::vec4)>,
-                                                 glm::vec4, float);
+extern template TweenHandle Tween::To<glm::vec2>(std::function<glm::vec2()>, std::function<void(glm::vec2)>, glm::vec2,
+                                                 float);
+extern template TweenHandle Tween::To<glm::vec3>(std::function<glm::vec3()>, std::function<void(glm::vec3)>, glm::vec3,
+                                                 float);
+extern template TweenHandle Tween::To<glm::vec4>(std::function<glm::vec4()>, std::function<void(glm::vec4)>, glm::vec4,
+                                                 float);
 extern template TweenHandle Tween::To<Color>(std::function<Color()>, std::function<void(Color)>, Color, float);
 extern template TweenHandle Tween::Value<int>(int, int, float, std::function<void(int)>);
 extern template TweenHandle Tween::Value<float>(float, float, float, std::function<void(float)>);

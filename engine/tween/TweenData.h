@@ -30,33 +30,33 @@ struct SequenceItem {
 };
 
 struct TweenData {
-  uint32_t _generation = 0;       // bumped when killed; handles must match
-  uint32_t _slot = 0;             // own index in the manager's table
+  uint32_t _generation = 0;  // bumped when killed; handles must match
+  uint32_t _slot = 0;        // own index in the manager's table
   bool _alive = false;
   bool _isSequence = false;
-  bool _inSequence = false;       // stepped by its sequence, not by the manager
-  bool _started = false;          // delay over, start values taken
+  bool _inSequence = false;  // stepped by its sequence, not by the manager
+  bool _started = false;     // delay over, start values taken
   bool _paused = false;
-  bool _complete = false;         // at its end (stays so when auto-kill is off)
-  bool _unscaled = false;         // runs on real time
+  bool _complete = false;  // at its end (stays so when auto-kill is off)
+  bool _unscaled = false;  // runs on real time
   bool _relative = false;
   bool _autoKill = true;
-  bool _hasTarget = false;        // dies when _target reads empty
+  bool _hasTarget = false;  // dies when _target reads empty
   Ease _ease = Ease::OutQuad;
   LoopType _loopType = LoopType::Restart;
-  int _loops = 1;                 // -1 = endless
-  float _duration = 0;            // s, one loop
-  float _delay = 0;               // s before the first loop
-  float _elapsed = 0;             // s since it began or restarted, delay included
+  int _loops = 1;       // -1 = endless
+  float _duration = 0;  // s, one loop
+  float _delay = 0;     // s before the first loop
+  float _elapsed = 0;   // s since it began or restarted, delay included
   RefBase _target;
   std::unique_ptr<TweenBody> _body;  // null for sequences and delayed calls
   std::function<void()> _onComplete;
   std::function<void()> _onUpdate;
   // Sequences only.
   std::vector<SequenceItem> _items;
-  float _lastStart = 0;           // s, start of the item appended last (Join uses it)
-  float _seqPrev = -1;            // s, position reached in the current loop (-1 = before 0)
-  int _seqLoop = 0;               // loop the sequence is in
+  float _lastStart = 0;  // s, start of the item appended last (Join uses it)
+  float _seqPrev = -1;   // s, position reached in the current loop (-1 = before 0)
+  int _seqLoop = 0;      // loop the sequence is in
 };
 
 }  // namespace engine

@@ -127,21 +127,28 @@ TEST(Assets, DamagedTemplateGivesOneClearErrorAndNothing) {
   };
   std::vector<Case> cases = {
       {"bad JSON", R"({"name": "A", "components": [)", {"not valid JSON"}},
-      {"unknown component", R"({"name": "A", "components": [{"type": "NoSuchThing"}]})",
+      {"unknown component",
+       R"({"name": "A", "components": [{"type": "NoSuchThing"}]})",
        {"unknown component type 'NoSuchThing'", "object 'A'"}},
-      {"wrong field type", R"({"name": "A", "components": [{"type": "TestCluster", "fuse": "soon"}]})",
+      {"wrong field type",
+       R"({"name": "A", "components": [{"type": "TestCluster", "fuse": "soon"}]})",
        {"field 'fuse'", "expected a number", "TestCluster"}},
-      {"unknown field", R"({"name": "A", "components": [{"type": "TestCluster", "fusee": 1}]})",
+      {"unknown field",
+       R"({"name": "A", "components": [{"type": "TestCluster", "fusee": 1}]})",
        {"field 'fusee'", "no such field"}},
-      {"wrong vector size", R"({"name": "A", "components": [{"type": "TestCluster", "offset": [1, 2]}]})",
+      {"wrong vector size",
+       R"({"name": "A", "components": [{"type": "TestCluster", "offset": [1, 2]}]})",
        {"field 'offset'", "3 numbers"}},
       {"unknown object member", R"({"name": "A", "nmae": "B"})", {"'nmae'", "unknown member"}},
-      {"reference to nothing", R"({"name": "A", "components": [{"type": "TestCluster", "pellets": ["Nope"]}]})",
+      {"reference to nothing",
+       R"({"name": "A", "components": [{"type": "TestCluster", "pellets": ["Nope"]}]})",
        {"field 'pellets'", "\"Nope\""}},
-      {"error deep in a child", R"({"name": "A", "children": [{"name": "B", "children": [
+      {"error deep in a child",
+       R"({"name": "A", "children": [{"name": "B", "children": [
          {"name": "C", "components": [{"type": "TestPellet", "index": 1.5}]}]}]})",
        {"object 'A/B/C'", "field 'index'", "expected an integer"}},
-      {"missing nested template", R"({"name": "A", "children": [{"template": "Nowhere"}]})",
+      {"missing nested template",
+       R"({"name": "A", "children": [{"template": "Nowhere"}]})",
        {"object 'A/Nowhere'", "field 'template'", "\"Nowhere\""}},
   };
   for (const Case& c : cases) {

@@ -19,8 +19,8 @@ namespace {
 
 class SmallBomb : public engine::Component {
 public:
-  int _index = 0;                  // position in the ring
-  Ref<GameObject> _owner;          // the bomb it belongs to
+  int _index = 0;          // position in the ring
+  Ref<GameObject> _owner;  // the bomb it belongs to
   static void Reflect(engine::TypeBuilder<SmallBomb>& t) {
     t.Field<&SmallBomb::_index>("index");
     t.Field<&SmallBomb::_owner>("owner");
@@ -46,9 +46,7 @@ void RegisterTypes() {
   engine::ComponentRegistry::Register<RingBomb>("TestRingBomb");
 }
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-  return glm::all(glm::epsilonEqual(a, b, eps));
-}
+bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
 
 }  // namespace
 

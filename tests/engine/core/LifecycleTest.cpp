@@ -44,8 +44,8 @@ struct World {
 
 struct Case {
   const char* _name;
-  std::function<void(World&)> _act;   // runs with the hook log cleared first
-  std::vector<std::string> _expected; // hooks in order
+  std::function<void(World&)> _act;    // runs with the hook log cleared first
+  std::vector<std::string> _expected;  // hooks in order
 };
 
 }  // namespace
@@ -128,8 +128,7 @@ TEST(Lifecycle, HooksFollowActivationAndDestruction) {
          w.Add(w.c, "c");
          engine::DestroyImmediate(w.p);
        },
-       {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.OnDisable", "c.OnDisable", "c.OnDestroy",
-        "p.OnDestroy"}},
+       {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.OnDisable", "c.OnDisable", "c.OnDestroy", "p.OnDestroy"}},
       {"DestroyImmediate runs the hooks at once",
        [](World& w) {
          w.Add(w.c, "c");

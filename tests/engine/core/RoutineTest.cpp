@@ -83,9 +83,8 @@ TEST(Routine, StopsWithItsOwner) {
   std::vector<Case> cases = {
       {"object deactivated", [](Waiter* w, engine::RoutineHandle&) { w->gameObject()->SetActive(false); }},
       {"component disabled", [](Waiter* w, engine::RoutineHandle&) { w->SetEnabled(false); }},
-      {"parent deactivated", [](Waiter* w, engine::RoutineHandle&) {
-         w->transform()->parent()->gameObject()->SetActive(false);
-       }},
+      {"parent deactivated",
+       [](Waiter* w, engine::RoutineHandle&) { w->transform()->parent()->gameObject()->SetActive(false); }},
       {"stopped by its handle", [](Waiter* w, engine::RoutineHandle& handle) { w->StopRoutine(handle); }},
       {"stop all", [](Waiter* w, engine::RoutineHandle&) { w->StopAllRoutines(); }},
   };

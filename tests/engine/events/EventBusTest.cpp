@@ -81,14 +81,14 @@ TEST(EventBus, EventsFiredDuringThePumpArriveInTheSamePump) {
   Bus b;
   std::string lastSender;
   b._bus.Subscribe(NoteArg::kId, EventHandler(&b, "chain", [&](const std::any& sender, const GameEventArgs& a) {
-    const auto& n = static_cast<const NoteArg&>(a);
-    b._log.push_back("h1:" + n._text);
-    if (n._text == "first") b.Note("second");
-  }));
+                     const auto& n = static_cast<const NoteArg&>(a);
+                     b._log.push_back("h1:" + n._text);
+                     if (n._text == "first") b.Note("second");
+                   }));
   b._bus.Subscribe(NoteArg::kId, EventHandler(&b, "tail", [&](const std::any& sender, const GameEventArgs& a) {
-    b._log.push_back("h2:" + static_cast<const NoteArg&>(a)._text);
-    lastSender = std::to_string(std::any_cast<int>(sender));
-  }));
+                     b._log.push_back("h2:" + static_cast<const NoteArg&>(a)._text);
+                     lastSender = std::to_string(std::any_cast<int>(sender));
+                   }));
   b.Note("first");
   b._bus.Update(0, 0);
   EXPECT_EQ(b._log, (std::vector<std::string>{"h1:first", "h2:first", "h1:second", "h2:second"}))
@@ -111,8 +111,8 @@ TEST(EventBus, RecordsAreRecycledDeliveredOrNot) {
   // Clear runs before reuse; what Clear keeps stays until overwritten.
   int seen = 0;
   b._bus.Subscribe(CountArg::kId, EventHandler(&b, "count", [&](const std::any&, const GameEventArgs& a) {
-    seen = static_cast<const CountArg&>(a)._count;
-  }));
+                     seen = static_cast<const CountArg&>(a)._count;
+                   }));
   auto c = engine::ReferencePool::Acquire<CountArg>();
   CountArg* craw = c.get();
   c->_count = 7;
@@ -163,10 +163,11 @@ TEST(EventBus, UnsubscribedDuringDeliveryMeansNoDelivery) {
   Bus b;
   Listener later{"later", &b._log};
   b._bus.Subscribe(NoteArg::kId, EventHandler(&b, "gate", [&](const std::any&, const GameEventArgs&) {
-    b._log.push_back("gate");
-    b._bus.Unsubscribe(NoteArg::kId, EventHandler(&later, &Listener::OnNote));  // a screen closing
-    b._bus.Unsubscribe(NoteArg::kId, EventHandler(&b, "gate", [](const std::any&, const GameEventArgs&) {}));
-  }));
+                     b._log.push_back("gate");
+                     b._bus.Unsubscribe(NoteArg::kId, EventHandler(&later, &Listener::OnNote));  // a screen closing
+                     b._bus.Unsubscribe(NoteArg::kId,
+                                        EventHandler(&b, "gate", [](const std::any&, const GameEventArgs&) {}));
+                   }));
   b._bus.Subscribe(NoteArg::kId, EventHandler(&later, &Listener::OnNote));
   b.Note("1");
   b.Note("2");
@@ -176,9 +177,9 @@ TEST(EventBus, UnsubscribedDuringDeliveryMeansNoDelivery) {
   // A handler subscribed during delivery hears the next record, not the current one.
   Listener late{"late", &b._log};
   b._bus.Subscribe(NoteArg::kId, EventHandler(&b, "adder", [&](const std::any&, const GameEventArgs&) {
-    if (!b._bus.Check(NoteArg::kId, EventHandler(&late, &Listener::OnNote)))
-      b._bus.Subscribe(NoteArg::kId, EventHandler(&late, &Listener::OnNote));
-  }));
+                     if (!b._bus.Check(NoteArg::kId, EventHandler(&late, &Listener::OnNote)))
+                       b._bus.Subscribe(NoteArg::kId, EventHandler(&late, &Listener::OnNote));
+                   }));
   b.Note("3");
   b.Note("4");
   b._bus.Update(0, 0);

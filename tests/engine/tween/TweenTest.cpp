@@ -95,19 +95,33 @@ TEST(Tween, DelayLoopsAndTimeModes) {
     return Tween::Value(0.0f, 1.0f, duration, [&v](float x) { v = x; }).SetEase(Ease::Linear);
   };
   std::vector<Case> cases = {
-      {"delay holds the start", [&](float& v) { return linear(v, 0.5f).SetDelay(0.25f); }, 1,
-       {{1, -1}, {2, 0}, {3, 0.25f}, {6, 1}}, false},
-      {"restart loops jump back", [&](float& v) { return linear(v, 0.5f).SetLoops(2); }, 1,
-       {{2, 0.5f}, {4, 0}, {5, 0.25f}, {8, 1}}, false},
-      {"yoyo loops come back", [&](float& v) { return linear(v, 0.5f).SetLoops(2, LoopType::Yoyo); }, 1,
-       {{2, 0.5f}, {3, 0.75f}, {5, 0.75f}, {7, 0.25f}, {8, 0}}, false},
-      {"endless loops keep going", [&](float& v) { return linear(v, 0.5f).SetLoops(-1); }, 1,
-       {{2, 0.5f}, {50, 0.5f}, {51, 0.75f}}, true},
-      {"scaled time stops at time scale 0", [&](float& v) { return linear(v, 0.5f); }, 0, {{8, 0}}, true},
-      {"unscaled time runs at time scale 0", [&](float& v) { return linear(v, 0.5f).SetUpdate(true); }, 0,
-       {{2, 0.5f}, {4, 1}}, false},
-      {"half speed takes twice as long", [&](float& v) { return linear(v, 0.5f); }, 0.5f, {{4, 0.5f}, {8, 1}},
+      {"delay holds the start",
+       [&](float& v) { return linear(v, 0.5f).SetDelay(0.25f); },
+       1,
+       {{1, -1}, {2, 0}, {3, 0.25f}, {6, 1}},
        false},
+      {"restart loops jump back",
+       [&](float& v) { return linear(v, 0.5f).SetLoops(2); },
+       1,
+       {{2, 0.5f}, {4, 0}, {5, 0.25f}, {8, 1}},
+       false},
+      {"yoyo loops come back",
+       [&](float& v) { return linear(v, 0.5f).SetLoops(2, LoopType::Yoyo); },
+       1,
+       {{2, 0.5f}, {3, 0.75f}, {5, 0.75f}, {7, 0.25f}, {8, 0}},
+       false},
+      {"endless loops keep going",
+       [&](float& v) { return linear(v, 0.5f).SetLoops(-1); },
+       1,
+       {{2, 0.5f}, {50, 0.5f}, {51, 0.75f}},
+       true},
+      {"scaled time stops at time scale 0", [&](float& v) { return linear(v, 0.5f); }, 0, {{8, 0}}, true},
+      {"unscaled time runs at time scale 0",
+       [&](float& v) { return linear(v, 0.5f).SetUpdate(true); },
+       0,
+       {{2, 0.5f}, {4, 1}},
+       false},
+      {"half speed takes twice as long", [&](float& v) { return linear(v, 0.5f); }, 0.5f, {{4, 0.5f}, {8, 1}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c._name);
@@ -224,8 +238,9 @@ TEST(Tween, SequenceLoopsReplayFromTheStart) {
   float value = 0;
   int callbacks = 0;
   engine::Sequence s = Tween::Sequence();
-  s.AppendCallback([&] { ++callbacks; })
-      .Append(Tween::Value(0.0f, 1.0f, 0.5f, [&](float v) { value = v; }).SetEase(Ease::Linear));
+  s.AppendCallback([&] {
+     ++callbacks;
+   }).Append(Tween::Value(0.0f, 1.0f, 0.5f, [&](float v) { value = v; }).SetEase(Ease::Linear));
   s.SetLoops(3);
   h.Step(2, kStep);
   EXPECT_NEAR(value, 0.5f, 1e-5f);
