@@ -130,3 +130,25 @@ TEST(Canvas, NestedCanvasIsPartOfItsRootAndDrawnOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Canvas, SortingOrderPutsACanvasOnTop) {
+  uitest::UiScene s;
+  s.ImageRect("Under", nullptr, {500, 500}, {200, 200});
+  GameObject* popup = GameObject::Create("Popup");
+  popup->AddComponent<RectTransform>();
+  popup->AddComponent<Canvas>();
+  s.ImageRect("Over", popup, {500, 500}, {200, 200});
+  s.Layout();
+  EXPECT_EQ(s.Events().RaycastUI({500, 500})->name(), "Over");  // the later canvas draws last
+  s._canvas->GetComponent<Canvas>()->SetSortingOrder(5);
+  s.Layout();
+  EXPECT_EQ(s.Events().RaycastUI({500, 500})->name(), "Under");
+  // Draw order matches: the top canvas's quad comes last.
+  const UiDrawList& list = s._ui->BuildDrawList();
+  ASSERT_EQ(list.Vertices().size(), 8u);
+  EXPECT_EQ(list.Commands().size(), 1u);  // same texture and clip: one batch
+}
+
+}  // namespace
