@@ -208,7 +208,8 @@ void RenderModule::DrawCamera(Camera& cam) {
   // Particles after the scene, batched per material.
   glm::quat rot = cam.transform()->rotation();
   glm::vec3 right = rot * glm::vec3(1, 0, 0), up = rot * glm::vec3(0, 1, 0);
-  std::vector<ParticleSystem*> systems;
+  std::vector<ParticleSystem*>& systems = _systems;
+  systems.clear();
   for (ParticleSystem* p : ParticleSystem::All())
     if (p->particleCount() > 0 && ((mask >> p->gameObject()->layer()) & 1u)) systems.push_back(p);
   auto matOf = [&](ParticleSystem* p) { return p->material() ? p->material().get() : _defaultParticleMaterial.get(); };

@@ -12,6 +12,7 @@ namespace engine {
 
 class Camera;
 class Material;
+class ParticleSystem;
 class RenderContext;
 
 // What the last frame drew.
@@ -87,6 +88,7 @@ private:
   std::vector<DrawItem> _items;                        // placements the keys point at
   std::vector<DrawItem> _batch;                        // one material's run, sorted
   std::vector<ColorVertex> _particleVerts;             // one material's billboards
+  std::vector<ParticleSystem*> _systems;               // this camera's visible systems
 };
 
 }  // namespace engine
