@@ -47,6 +47,7 @@ void Sequence::AddChild(TweenData* seq, TweenHandle tween, const char* what, flo
   c->_inSequence = true;
   SequenceItem it;
   it._slot = c->_slot;
+  it._generation = c->_generation;
   it._start = append ? seq->_duration : std::max(start, 0.0f);
   it._length = c->_delay + c->_duration * float(std::max(c->_loops, 1));
   seq->_lastStart = it._start;

@@ -23,6 +23,7 @@ public:
 // One entry of a sequence's timeline: a child tween or a callback.
 struct SequenceItem {
   uint32_t _slot = UINT32_MAX;      // child tween; UINT32_MAX for a callback
+  uint32_t _generation = 0;         // the child's generation: a killed child's slot may be reused
   float _start = 0;                 // s from the start of the sequence's loop
   float _length = 0;                // s the child takes: its delay plus all its loops
   std::function<void()> _callback;  // for callback entries

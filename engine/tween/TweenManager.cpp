@@ -50,6 +50,12 @@ TweenData* TweenManager::Find(TweenHandle h) const {
   return d->_alive && d->_generation == h._generation ? d : nullptr;
 }
 
+TweenData* TweenManager::Child(const SequenceItem& it) const {
+  if (it._slot == UINT32_MAX) return nullptr;
+  TweenData* c = _slots[it._slot].get();
+  return c->_alive && c->_generation == it._generation ? c : nullptr;
+}
+
 float TweenManager::TotalTime(const TweenData& d) {
   if (d._loops < 0) return std::numeric_limits<float>::infinity();
   return d._duration * float(std::max(d._loops, 1));
@@ -155,8 +161,9 @@ void TweenManager::PlaySpan(TweenData& d, float from, float to) {
       if (forward && from < it._start && it._start <= to && it._callback) it._callback();
       continue;
     }
-    TweenData& c = *_slots[it._slot];
-    if (!c._alive) continue;
+    TweenData* child = Child(it);
+    if (!child) continue;  // killed on its own
+    TweenData& c = *child;
     float end = it._start + it._length;
     if (forward ? (to < it._start || from >= end) : (from <= it._start || to > end)) continue;
     if (c._hasTarget && !c._target.GetObject()) continue;  // its target is gone
@@ -179,9 +186,9 @@ void TweenManager::PlaySpan(TweenData& d, float from, float to) {
 void TweenManager::Rewind(TweenData& d) {
   for (size_t k = d._items.size(); k-- > 0;) {
     SequenceItem& it = d._items[k];
-    if (it._slot == UINT32_MAX || !it._begun) continue;
-    TweenData& c = *_slots[it._slot];
-    if (!c._alive) continue;
+    TweenData* child = it._begun ? Child(it) : nullptr;
+    if (!child) continue;
+    TweenData& c = *child;
     if (c._isSequence) {
       Rewind(c);
       c._seqLoop = 0;
@@ -226,7 +233,7 @@ void TweenManager::MarkDead(TweenData& d) {
   ++d._generation;
   _dead.push_back(d._slot);
   for (const SequenceItem& it : d._items)
-    if (it._slot != UINT32_MAX) MarkDead(*_slots[it._slot]);
+    if (TweenData* c = Child(it)) MarkDead(*c);
 }
 
 void TweenManager::Collect() {

@@ -12,6 +12,7 @@ namespace engine {
 
 struct TweenData;
 class TweenBody;
+struct SequenceItem;
 
 // Owns and steps every running tween of one engine (made through Tween and Sequence).
 class TweenManager {
@@ -49,6 +50,8 @@ private:
   void MarkDead(TweenData& d);
   void Collect();
   static float TotalTime(const TweenData& d);
+  // The live child tween of a sequence entry, or null.
+  TweenData* Child(const SequenceItem& it) const;
 
   std::vector<std::unique_ptr<TweenData>> _slots;  // every tween, by handle slot
   std::vector<uint32_t> _free;                     // slots ready for reuse

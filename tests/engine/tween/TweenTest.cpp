@@ -346,3 +346,22 @@ TEST(Tween, SequenceRejectsLateOrRunningTweens) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 2) << "a started sequence takes no more";
   EXPECT_TRUE(running.IsActive()) << "the rejected tween keeps running on its own";
 }
+
+TEST(Tween, KilledSequenceChildDoesNotHauntItsReusedSlot) {
+  harness::Harness h;
+  float a = 0, c = 0;
+  engine::TweenHandle child = Tween::Value(0.0f, 1.0f, 1, [&](float v) { a = v; });
+  engine::Sequence s = Tween::Sequence();
+  s.Append(child).AppendInterval(1);
+  h.Step(2, kStep);
+  child.Kill();
+  h.Step(1, kStep);  // the killed child's slot is free again
+  engine::TweenHandle fresh = Tween::Value(0.0f, 100.0f, 100, [&](float v) { c = v; }).SetEase(Ease::Linear);
+  float aBefore = a;
+  h.Step(8, kStep);
+  EXPECT_EQ(a, aBefore) << "a killed child stays put";
+  EXPECT_NEAR(c, 8 * kStep, 1e-4f) << "the new tween runs on its own clock only";
+  h.Step(16, kStep);  // the sequence ends and dies
+  EXPECT_FALSE(s.IsActive());
+  EXPECT_TRUE(fresh.IsActive()) << "the sequence's death must not take the slot's new tween along";
+}
