@@ -120,7 +120,7 @@ double g_overlapSeconds = 0, g_raySeconds = 0, g_contactSeconds = 0, g_engineSte
 void BM_StepEngine1000Boxes(benchmark::State& state) {
   for (auto _ : state) {
     double engineStep = 1e9, bareStep = 1e9;
-    for (int round = 0; round < 3; ++round) {  // alternate, keep the best of each
+    for (int round = 0; round < 5; ++round) {  // alternate, keep the best of each (busy machines)
       bareStep = std::min(bareStep, TimeBare());
       engineStep = std::min(engineStep, TimeEngine());
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace engine {
 
@@ -14,7 +15,7 @@ struct PhysicsProxy {
   bool _trigger = false;          // reports overlaps, has no contact response
   bool _dynamic = false;          // moved by the solver (a non-kinematic rigid body)
   bool _solid = true;             // has a shape that touches things (false: a body without colliders)
-  bool _listens = false;          // a component on its side takes trigger events (checked each step)
+  uint8_t _hooks = 0;             // kHookCollision/kHookTrigger of the components on its side (per step)
 };
 
 }  // namespace engine

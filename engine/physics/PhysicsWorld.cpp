@@ -47,26 +47,31 @@ int DepthOf(const Transform* t) {
   return d;
 }
 
-bool Listens(const GameObject* go, uint8_t bit) {
-  for (const auto& c : go->Components())
-    if (c->HookMask() & bit) return true;
-  return false;
+// The contact hooks the components of an object override.
+uint8_t HooksOf(const GameObject* go) {
+  uint8_t bits = 0;
+  for (const auto& c : go->Components()) bits |= c->HookMask();
+  return bits & (kHookCollision | kHookTrigger);
 }
 
-// Whether the collider's object, or its body's object, has a component taking these events.
-bool SideListens(const Collider* c, uint8_t bit) {
+bool Listens(const GameObject* go, uint8_t bit) { return HooksOf(go) & bit; }
+
+// Contact hooks on a standalone collider's side: its object and its body's object.
+uint8_t SideHooks(const Collider* c) {
   const GameObject* go = c->gameObject();
-  if (Listens(go, bit)) return true;
+  uint8_t bits = HooksOf(go);
   const Rigidbody* rb = c->attachedRigidbody();
-  return rb && rb->gameObject() != go && Listens(rb->gameObject(), bit);
+  if (rb && rb->gameObject() != go) bits |= HooksOf(rb->gameObject());
+  return bits;
 }
 
-// Whether a body's object or the object of one of its colliders takes trigger events.
-bool BodyListens(const Rigidbody* rb) {
-  if (Listens(rb->gameObject(), kHookTrigger)) return true;
+// Contact hooks on a body's side: its object and the objects of its colliders.
+uint8_t BodyHooks(const Rigidbody* rb) {
+  const GameObject* go = rb->gameObject();
+  uint8_t bits = HooksOf(go);
   for (const Collider* c : rb->AttachedColliders())
-    if (Listens(c->gameObject(), kHookTrigger)) return true;
-  return false;
+    if (c->gameObject() != go) bits |= HooksOf(c->gameObject());
+  return bits;
 }
 
 // Whether a sphere touches a box, sphere or capsule shape placed at `pose`.
@@ -133,7 +138,7 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
   auto* p0 = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
   auto* p1 = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
   // A trigger pair whose listener went away: skip its narrowphase until one comes back.
-  if (p0 && p1 && (p0->_trigger || p1->_trigger) && !p0->_listens && !p1->_listens) return;
+  if (p0 && p1 && (p0->_trigger || p1->_trigger) && !((p0->_hooks | p1->_hooks) & kHookTrigger)) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -302,7 +307,7 @@ void PhysicsWorld::MakeStandalone(Collider* c) {
   p._layer = c->gameObject()->layer();
   p._trigger = c->_isTrigger;
   p._dynamic = false;
-  p._listens = SideListens(c, kHookTrigger);
+  p._hooks = SideHooks(c);
   int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
   flags |= c->_attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
@@ -360,7 +365,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   rb->_proxy._body = rb;
   rb->_proxy._layer = rb->gameObject()->layer();
   rb->_proxy._dynamic = !rb->_isKinematic;
-  rb->_proxy._listens = Listens(rb->gameObject(), kHookTrigger);
+  rb->_proxy._hooks = HooksOf(rb->gameObject());
   body->setUserPointer(&rb->_proxy);
   if (rb->_isKinematic) {
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -690,10 +695,14 @@ void PhysicsWorld::Sync(bool full) {
           MakeStandalone(c);
         }
       }
-      if (c->_object && SideListens(c, kHookTrigger) != c->_proxy._listens) {
-        // A listener came or went: re-add so that the pairs are made (or left) again.
-        _state->_world.removeCollisionObject(c->_object);
-        MakeStandalone(c);
+      if (c->_object) {
+        uint8_t hooks = SideHooks(c);
+        if ((hooks & ~c->_proxy._hooks) & kHookTrigger) {
+          // A trigger listener came: re-add so that the pairs are made.
+          _state->_world.removeCollisionObject(c->_object);
+          MakeStandalone(c);
+        }
+        c->_proxy._hooks = hooks;
       }
     }
     const Transform* t = c->transform();
@@ -716,9 +725,11 @@ void PhysicsWorld::Sync(bool full) {
       rb->_proxy._layer = go->layer();
       ReAddBody(rb);
     }
-    if (full && BodyListens(rb) != rb->_proxy._listens) {
-      rb->_proxy._listens = !rb->_proxy._listens;
-      if (rb->_proxy._listens) ReAddBody(rb);
+    if (full) {
+      uint8_t hooks = BodyHooks(rb);
+      uint8_t added = hooks & ~rb->_proxy._hooks;
+      rb->_proxy._hooks = hooks;
+      if (added & kHookTrigger) ReAddBody(rb);
     }
     if (rb->transform()->ChangeStamp() != rb->_poseStamp) {
       TeleportBody(rb);
@@ -830,9 +841,11 @@ void PhysicsWorld::ReadContacts() {
     Collider* c1 = ColliderOf(o1, first.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
     bool trigger = c0->_isTrigger || c1->_isTrigger;
-    // Pairs nobody listens to cost nothing more.
+    // Pairs nobody listens to cost nothing more (hooks as of this step's start).
     uint8_t bit = trigger ? kHookTrigger : kHookCollision;
-    if (!SideListens(c0, bit) && !SideListens(c1, bit)) continue;
+    auto* p0 = static_cast<const PhysicsProxy*>(o0->getUserPointer());
+    auto* p1 = static_cast<const PhysicsProxy*>(o1->getUserPointer());
+    if (!((p0->_hooks | p1->_hooks) & bit)) continue;
     btScalar nearest = BT_LARGE_FLOAT;
     for (int k = 0; k < points; ++k) nearest = std::min(nearest, m->getContactPoint(k).getDistance());
     if (trigger ? nearest >= 0 : nearest > kTouchDistance) continue;
