@@ -28,12 +28,37 @@ public:
   void OnDestroy() override { g_hooks.push_back(_label + ".OnDestroy"); }
 };
 
+// In its first Update, does one thing to another object: 0 Destroy, 1 DestroyImmediate, 2 deactivate.
+class Meddler : public engine::Component {
+public:
+  engine::Ref<GameObject> _victim;
+  int _action = 0;
+  void Update() override {
+    if (!_victim) return;
+    GameObject* v = _victim.Get();
+    _victim = nullptr;
+    g_hooks.push_back("meddle");
+    if (_action == 0)
+      engine::Destroy(v);
+    else if (_action == 1)
+      engine::DestroyImmediate(v);
+    else
+      v->SetActive(false);
+  }
+};
+
 // A parent "P" and a child "C", both active, and an unrelated root "Q".
 struct World {
   harness::Harness h;
   GameObject* p = GameObject::Create("P");
   GameObject* c = GameObject::Create("C", p->transform());
   GameObject* q = GameObject::Create("Q");
+  // A meddler on Q, updated before anything added later.
+  void Meddle(GameObject* victim, int action) {
+    auto* m = q->AddComponent<Meddler>();
+    m->_victim = victim;
+    m->_action = action;
+  }
   Recorder* Add(GameObject* go, const char* label) {
     g_nextLabel = label;
     auto* r = go->AddComponent<Recorder>();
@@ -152,6 +177,27 @@ TEST(Lifecycle, HooksFollowActivationAndDestruction) {
          w.h.Step();
        },
        {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "b.Start", "b.Update", "a.OnDisable", "a.OnDestroy"}},
+      {"destroyed by an earlier Update: no Update of its own that frame",
+       [](World& w) {
+         w.Meddle(w.c, 0);
+         w.Add(w.c, "c");
+         w.h.Step();
+       },
+       {"c.Awake", "c.OnEnable", "c.Start", "meddle", "c.OnDisable", "c.OnDestroy"}},
+      {"destroyed at once by an earlier Update: no Update of its own that frame",
+       [](World& w) {
+         w.Meddle(w.c, 1);
+         w.Add(w.c, "c");
+         w.h.Step(2);
+       },
+       {"c.Awake", "c.OnEnable", "c.Start", "meddle", "c.OnDisable", "c.OnDestroy"}},
+      {"deactivated by an earlier Update: no Update of its own that frame",
+       [](World& w) {
+         w.Meddle(w.p, 2);
+         w.Add(w.c, "c");
+         w.h.Step(2);
+       },
+       {"c.Awake", "c.OnEnable", "c.Start", "meddle", "c.OnDisable"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c._name);
