@@ -39,6 +39,20 @@ btTransform ShapePose(const Collider& c, glm::vec3 localCenter) {
   return ToBt(p, r);
 }
 
+bool Finite(const btTransform& x) {
+  const btVector3& o = x.getOrigin();
+  btQuaternion q = x.getRotation();
+  return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+         std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+// Bullet's trees break on NaN: a placement that is not finite is refused with one error.
+bool CheckPlacement(const Component& c, const btTransform& x) {
+  if (Finite(x)) return true;
+  Log::Error("Physics: '" + c.gameObject()->name() + "' has a position or rotation that is not finite; its collider keeps its last placement");
+  return false;
+}
+
 btTransform BodyPose(const Rigidbody& rb) { return ToBt(rb.transform()->position(), rb.transform()->rotation()); }
 
 int DepthOf(const Transform* t) {
@@ -300,7 +314,8 @@ void PhysicsWorld::MakeStandalone(Collider* c) {
   if (!c->_object) c->_object = new btCollisionObject();
   btCollisionObject* o = c->_object;
   o->setCollisionShape(c->_shape);
-  o->setWorldTransform(ShapePose(*c, c->LocalCenter()));
+  btTransform pose = ShapePose(*c, c->LocalCenter());
+  o->setWorldTransform(CheckPlacement(*c, pose) ? pose : btTransform::getIdentity());
   PhysicsProxy& p = c->_proxy;
   p._collider = c;
   p._body = c->_attached;
@@ -331,7 +346,9 @@ void PhysicsWorld::DropStandalone(Collider* c) {
 
 void PhysicsWorld::UpdateStandalonePose(Collider* c) {
   if (!c->_object) return;
-  c->_object->setWorldTransform(ShapePose(*c, c->LocalCenter()));
+  btTransform pose = ShapePose(*c, c->LocalCenter());
+  if (!CheckPlacement(*c, pose)) return;
+  c->_object->setWorldTransform(pose);
   _state->_world.updateSingleAabb(c->_object);
 }
 
@@ -359,6 +376,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   rb->_body = new btRigidBody(info);
   btRigidBody* body = rb->_body;
   btTransform pose = BodyPose(*rb);
+  if (!CheckPlacement(*rb, pose)) pose = btTransform::getIdentity();
   body->setWorldTransform(pose);
   body->setInterpolationWorldTransform(pose);
   rb->_proxy = PhysicsProxy{};
@@ -575,6 +593,8 @@ void PhysicsWorld::TeleportBody(Rigidbody* rb) {
   if (rb->_hasMovePosition || rb->_hasMoveRotation) t->SetPositionAndRotation(p, q);
   rb->_hasMovePosition = rb->_hasMoveRotation = false;
   btTransform pose = ToBt(p, q);
+  rb->_poseStamp = t->ChangeStamp();
+  if (!CheckPlacement(*rb, pose)) return;
   body->setWorldTransform(pose);
   body->setInterpolationWorldTransform(pose);
   if (body->isInWorld()) _state->_world.updateSingleAabb(body);

@@ -13,6 +13,8 @@
 namespace engine {
 
 namespace {
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // Bullet damps by (1 - d)^dt per step; drag is meant as v /= 1 + drag·dt per step.
 float BulletDamping(float drag, float dt) {
   if (drag <= 0 || dt <= 0) return 0;
@@ -123,6 +125,10 @@ void Rigidbody::ApplySleepThreshold() {
 glm::vec3 Rigidbody::velocity() const { return _body ? ToGlm(_body->getLinearVelocity()) : _velocity; }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
+  if (!Finite(v)) {
+    Log::Error("Rigidbody on '" + gameObject()->name() + "': velocity is not finite; ignored");
+    return;
+  }
   _velocity = v;
   if (!_body || _isKinematic) return;
   _body->setLinearVelocity(ToBt(v));
@@ -134,6 +140,10 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
+  if (!Finite(w)) {
+    Log::Error("Rigidbody on '" + gameObject()->name() + "': angular velocity is not finite; ignored");
+    return;
+  }
   _angularVelocityRad = w;
   if (!_body || _isKinematic) return;
   _body->setAngularVelocity(ToBt(w));
@@ -157,6 +167,10 @@ glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
 
 void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
   if (!_body || _isKinematic) return;
+  if (!Finite(f)) {
+    Log::Error("Rigidbody on '" + gameObject()->name() + "': force is not finite; ignored");
+    return;
+  }
   btVector3 v = ToBt(f);
   switch (mode) {
     case ForceMode::Force: _body->applyCentralForce(v); break;
@@ -171,6 +185,10 @@ void Rigidbody::AddRelativeForce(const glm::vec3& f, ForceMode mode) { AddForce(
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode) {
   if (!_body || _isKinematic) return;
+  if (!Finite(f) || !Finite(worldPoint)) {
+    Log::Error("Rigidbody on '" + gameObject()->name() + "': force or point is not finite; ignored");
+    return;
+  }
   btVector3 v = ToBt(f), rel = ToBt(worldPoint - worldCenterOfMass());
   switch (mode) {
     case ForceMode::Force: _body->applyForce(v, rel); break;
@@ -183,6 +201,10 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoi
 
 void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
   if (!_body || _isKinematic) return;
+  if (!Finite(t)) {
+    Log::Error("Rigidbody on '" + gameObject()->name() + "': torque is not finite; ignored");
+    return;
+  }
   btVector3 v = ToBt(t);
   // Acceleration and velocity change ignore the inertia: scale by it first.
   if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
@@ -199,6 +221,10 @@ void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
 void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float radius, float upwardsModifier,
                                   ForceMode mode) {
   if (!_body || _isKinematic) return;
+  if (!std::isfinite(force) || !Finite(position) || !std::isfinite(radius) || !std::isfinite(upwardsModifier)) {
+    Log::Error("Rigidbody on '" + gameObject()->name() + "': explosion values are not finite; ignored");
+    return;
+  }
   // Distance from the explosion to the nearest point of the body's solid colliders.
   float nearest2 = FLT_MAX;
   for (Collider* c : _colliders) {

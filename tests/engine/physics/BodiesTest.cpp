@@ -206,9 +206,22 @@ TEST_F(PhysicsTest, BadInputIsLoggedAndIgnored) {
   rb->SetMass(-3);
   EXPECT_EQ(rb->mass(), 1.0f);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "mass -3"));
-  RaycastHit hit;
-  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "has no length"));
   Physics::IgnoreLayerCollision(3, 40);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "within 0..31"));
+  // Not-a-number placements and forces never reach Bullet.
+  const float nan = std::nanf("");
+  rb->AddForce({nan, 0, 0});
+  rb->SetVelocity({0, nan, 0});
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "force is not finite"));
+  go->transform()->SetPosition({nan, 5, 0});
+  GameObject* wall = Box("Wall", {0, 0, 0}, {1, 1, 1}, false, 8);
+  wall->transform()->SetPosition({0, nan, 0});
+  Steps(3);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "not finite; its collider keeps its last placement"));
+  EXPECT_TRUE(std::isfinite(rb->position().x));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, 1u << 8)) << "the wall stays where it was";
+  EXPECT_NEAR(hit.point().y, 0.5f, 1e-4f);
 }
