@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/TypeInfo.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
@@ -87,4 +89,38 @@ TEST_F(PhysicsTest, ComponentsByNameWork) {
   ASSERT_NE(go->AddComponent("Rigidbody"), nullptr);
   Steps(10);
   EXPECT_LT(go->transform()->position().y, 3.0f);
+}
+
+TEST_F(PhysicsTest, TemplatesAndCopiesMakeTheirOwnBodies) {
+  GameObject* tmpl = Resources::LoadTemplateText(R"({
+    "name": "Crate", "layer": 8, "position": [0, 3, 0],
+    "components": [
+      {"type": "BoxCollider", "size": [2, 1, 1], "center": [0, 0.5, 0]},
+      {"type": "Rigidbody", "mass": 4, "drag": 0.5, "angularDrag": 1, "useGravity": false, "isKinematic": false}
+    ],
+    "children": [{"name": "Sensor", "components": [{"type": "SphereCollider", "radius": 2, "isTrigger": true}]}]
+  })", "Crate.json");
+  ASSERT_NE(tmpl, nullptr);
+  EXPECT_EQ(_world->BodyCount(), 0) << "templates never join the world";
+  GameObject* a = Instantiate(tmpl);
+  GameObject* b = Instantiate(a, {5, 3, 0}, glm::quat(1, 0, 0, 0));
+  ASSERT_EQ(_world->BodyCount(), 2);
+  for (GameObject* go : {a, b}) {
+    auto* rb = go->GetComponent<Rigidbody>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(rb->mass(), 4.0f);
+    EXPECT_EQ(rb->drag(), 0.5f);
+    EXPECT_FALSE(rb->useGravity());
+    EXPECT_EQ(rb->AttachedColliders().size(), 2u);
+    EXPECT_EQ(go->GetComponent<BoxCollider>()->size(), glm::vec3(2, 1, 1));
+  }
+  Steps(20);
+  EXPECT_NEAR(a->transform()->position().y, 3, 1e-4f) << "no gravity";
+  b->GetComponent<Rigidbody>()->AddForce({0, 8, 0}, ForceMode::Impulse);  // 2 m/s
+  Steps(10);
+  EXPECT_NEAR(b->transform()->position().y, 3 + 2 * 0.2f * 0.99f, 0.02f) << "drag slows it a little";
+  EXPECT_NEAR(a->transform()->position().y, 3, 1e-4f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, 1u << 8, false));
+  EXPECT_NEAR(hit.point().y, 4, 1e-3f) << "the box sits 0.5 above its object";
 }
