@@ -15,11 +15,11 @@ using engine::GameObject;
 namespace {
 
 std::vector<std::string> g_hooks;  // every hook a Recorder ran, "label.Hook"
-std::string g_nextLabel = "r";     // label the next Recorder takes (Awake runs inside AddComponent)
+const char* g_nextLabel = "r";     // label the next Recorder takes (Awake runs inside AddComponent)
 
 class Recorder : public engine::Component {
 public:
-  std::string _label = g_nextLabel;  // prefix of this recorder's log lines
+  std::string _label{g_nextLabel};  // prefix of this recorder's log lines
   void Awake() override { g_hooks.push_back(_label + ".Awake"); }
   void OnEnable() override { g_hooks.push_back(_label + ".OnEnable"); }
   void Start() override { g_hooks.push_back(_label + ".Start"); }
