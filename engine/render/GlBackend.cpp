@@ -86,10 +86,12 @@ struct MeshVertex {
 struct Program {
   GLuint _id = 0;
   GLint _viewProj = -1, _mainTexST = -1, _mainTex = -1, _color = -1, _lightDir = -1, _lightColor = -1,
-        _ambient = -1, _progress = -1, _alphaOnly = -1, _skyTop = -1, _skyHorizon = -1, _invViewProj = -1;
+        _ambient = -1, _progress = -1, _alphaOnly = -1, _skyTop = -1, _skyHorizon = -1, _invViewProj = -1,
+        _shadowMap = -1, _shadowMatrix = -1, _shadowOn = -1;
 };
 
 constexpr size_t kMergeMaxVertices = 4096;  // larger meshes are drawn from their own buffers
+constexpr int kShadowMapSize = 2048;        // px, square
 
 }  // namespace
 
@@ -107,6 +109,9 @@ struct GlBackend::State {
   size_t _quadIboQuads = 0;
   GLuint _uiVao = 0, _uiVbo = 0, _uiIbo = 0;
   GLuint _emptyVao = 0;
+  GLuint _shadowFbo = 0, _shadowTex = 0;  // the sun's depth map
+  bool _inShadowPass = false;             // DrawMeshes writes depth only
+  bool _receiveShadows = true;            // for the next DrawMeshes
   int _drawCalls = 0;
   PassDesc _pass;
   glm::mat4 _overlayProj{1.0f};
@@ -190,6 +195,9 @@ Program Link(const std::string& vs, const std::string& fs, const std::string& na
   p._skyTop = loc("uSkyTop");
   p._skyHorizon = loc("uSkyHorizon");
   p._invViewProj = loc("uInvViewProj");
+  p._shadowMap = loc("uShadowMap");
+  p._shadowMatrix = loc("uShadowMatrix");
+  p._shadowOn = loc("uShadowOn");
   return p;
 }
 
@@ -342,6 +350,31 @@ bool GlBackend::Init(const RenderConfig& config) {
   glGenVertexArrays(1, &s._emptyVao);
   glBindVertexArray(0);
 
+  // The shadow map exists from the start so lit shaders always have a depth texture bound.
+  glGenTextures(1, &s._shadowTex);
+  glBindTexture(GL_TEXTURE_2D, s._shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &s._shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s._shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s._shadowTex, 0);
+  if (!s._es) {
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  } else {
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Warning("Renderer: the shadow map target is incomplete; shadows are off");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
   // Constant values of the attributes a vertex layout leaves out: white colour, a normal
   // towards the viewer and an identity model matrix.
   glVertexAttrib4f(1, 0, 0, -1, 0);
@@ -457,10 +490,35 @@ GLuint BindTextureObject(GlBackend::State& s, const Texture* t) {
 
 }  // namespace
 
+void GlBackend::SetReceiveShadows(bool on) { _s->_receiveShadows = on; }
+
+void GlBackend::BeginShadowPass(const glm::mat4& lightViewProj) {
+  State& s = *_s;
+  ++s._passIndex;
+  s._inShadowPass = true;
+  s._pass = PassDesc();
+  s._pass._viewProj = lightViewProj;
+  glBindFramebuffer(GL_FRAMEBUFFER, s._shadowFbo);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  // Pushed back a little so lit faces do not shadow themselves.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+}
+
 void GlBackend::BeginPass(const PassDesc& pass) {
   State& s = *_s;
   s._pass = pass;
   ++s._passIndex;
+  s._inShadowPass = false;
+  s._receiveShadows = true;
+  glDisable(GL_POLYGON_OFFSET_FILL);
   if (pass._target) {
     RenderTexture* rt = pass._target;
     bool fresh = false;
@@ -539,6 +597,13 @@ void UseMaterial(GlBackend::State& s, const Material& m, const PassDesc& pass, c
     glUniform3f(p._lightColor, pass._lightColor.r, pass._lightColor.g, pass._lightColor.b);
     glUniform3f(p._ambient, pass._ambient.r, pass._ambient.g, pass._ambient.b);
   }
+  if (p._shadowMap >= 0) {
+    glUniform1f(p._shadowOn, pass._shadows && s._receiveShadows ? 1.0f : 0.0f);
+    glUniformMatrix4fv(p._shadowMatrix, 1, GL_FALSE, &pass._shadowMatrix[0][0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, s._shadowTex);
+    glUniform1i(p._shadowMap, 1);
+  }
   if (p._progress >= 0) glUniform1f(p._progress, m.GetFloat("_Progress"));
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(p._mainTex, 0);
@@ -615,7 +680,15 @@ void GlBackend::DrawMeshes(const Material& material, const DrawItem* items, size
   if (count == 0) return;
   State& s = *_s;
   const Program* p = nullptr;
-  UseMaterial(s, material, s._pass, p);
+  if (s._inShadowPass) {
+    // Depth only: any program writes it; the plain colour one is the cheapest.
+    const Program& depth = s._programs[size_t(Shader::Find("Unlit/Color")->index())];
+    glUseProgram(depth._id);
+    glUniformMatrix4fv(depth._viewProj, 1, GL_FALSE, &s._pass._viewProj[0][0]);
+    glUniform4f(depth._mainTexST, 1, 1, 0, 0);
+  } else {
+    UseMaterial(s, material, s._pass, p);
+  }
   s._entries.clear();
   s._mergeItems.clear();
   for (size_t i = 0; i < count;) {

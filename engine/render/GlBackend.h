@@ -19,6 +19,8 @@ public:
   void DrawableSize(int& width, int& height) override;
   void BeginFrame() override;
   void BeginPass(const PassDesc& pass) override;
+  void BeginShadowPass(const glm::mat4& lightViewProj) override;
+  void SetReceiveShadows(bool on) override;
   void DrawMeshes(const Material& material, const DrawItem* items, size_t count) override;
   void DrawParticles(const Material& material, const ColorVertex* vertices, size_t vertexCount) override;
   void BeginOverlay(int width, int height) override;

@@ -25,6 +25,7 @@ public:
   void SetType(LightType t) { _type = t; }
   void SetColor(const Color& c) { _color = c; }
   void SetIntensity(float i) { _intensity = i; }
+  void SetShadows(bool on) { _shadows = on; }
 
   static const std::vector<Light*>& All();
   // The light the renderer uses as the sun, or null.
@@ -37,7 +38,7 @@ private:
   LightType _type = LightType::Directional;
   Color _color{1, 0.956f, 0.839f, 1};  // warm white
   float _intensity = 1.0f;             // multiplies the colour
-  bool _shadows = false;               // casts a shadow map (not drawn by this renderer)
+  bool _shadows = false;               // the sun casts shadows (a shadow map per frame)
   int _registryIndex = -1;             // slot in All()
 };
 

@@ -12,6 +12,8 @@ public:
   void DrawableSize(int& width, int& height) override { width = _width; height = _height; }
   void BeginFrame() override { _drawCalls = 0; }
   void BeginPass(const PassDesc&) override {}
+  void BeginShadowPass(const glm::mat4&) override {}
+  void SetReceiveShadows(bool) override {}
   void DrawMeshes(const Material&, const DrawItem*, size_t count) override { _drawCalls += count > 0; }
   void DrawParticles(const Material&, const ColorVertex*, size_t n) override { _drawCalls += n > 0; }
   void BeginOverlay(int, int) override {}

@@ -38,6 +38,8 @@ struct PassDesc {
   glm::vec3 _lightDir{0, -1, 0};     // unit, the way the sun shines
   Color _lightColor{0, 0, 0, 1};     // sun colour times intensity (black = no sun)
   Color _ambient;                    // added to every lit surface
+  bool _shadows = false;             // lit surfaces sample the shadow map drawn this frame
+  glm::mat4 _shadowMatrix{1.0f};     // world -> shadow map (xy texture coordinates, z depth)
 };
 
 // A mesh placed in the world for one draw.
@@ -68,6 +70,10 @@ public:
   virtual void DrawableSize(int& width, int& height) = 0;
   virtual void BeginFrame() = 0;
   virtual void BeginPass(const PassDesc& pass) = 0;
+  // Depth from the sun: DrawMeshes writes only the shadow map until the next BeginPass.
+  virtual void BeginShadowPass(const glm::mat4& lightViewProj) = 0;
+  // Whether the next DrawMeshes calls take shadows (MeshRenderer::receiveShadows).
+  virtual void SetReceiveShadows(bool on) = 0;
   // Items all use `material`; items with the same mesh are adjacent.
   virtual void DrawMeshes(const Material& material, const DrawItem* items, size_t count) = 0;
   // Quads of 4 vertices each (see ParticleSystem::AppendBillboards).

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <SDL.h>
 
 #include "engine/core/Engine.h"
@@ -99,6 +102,7 @@ void RenderModule::Render() {
   for (Camera* c : Camera::allCameras())
     if (c->isActiveAndEnabled()) _cameras.push_back(c);
   std::stable_sort(_cameras.begin(), _cameras.end(), [](Camera* a, Camera* c) { return a->depth() < c->depth(); });
+  DrawShadowMap();
   bool screenDrawn = false;
   for (Camera* c : _cameras) {
     DrawCamera(*c);
@@ -144,6 +148,45 @@ void RenderModule::FinishFrame() {
   b.Present();
 }
 
+void RenderModule::DrawShadowMap() {
+  _shadows = false;
+  Light* sun = Light::Sun();
+  if (!sun || !sun->shadows() || _cameras.empty()) return;
+  // Fit the sun's view around every shadow caster.
+  _items.clear();
+  Bounds all;
+  bool any = false;
+  for (MeshRenderer* r : MeshRenderer::All()) {
+    if (!r->enabled() || !r->castShadows()) continue;
+    const Mesh* mesh = r->RenderMesh();
+    if (!mesh || mesh->_vertices.empty()) continue;
+    const auto& mats = r->sharedMaterials();
+    if (!mats.empty() && mats[0] && mats[0]->shader()->transparent()) continue;
+    Bounds b = r->bounds();
+    if (!any) all = b;
+    else {
+      all.Encapsulate(b.min());
+      all.Encapsulate(b.max());
+    }
+    any = true;
+    _items.push_back({mesh, r->transform()->localToWorldMatrix()});
+  }
+  if (!any) return;
+  glm::vec3 dir = glm::normalize(sun->transform()->forward());
+  float radius = std::max(glm::length(all._extents), 0.1f);
+  glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAtLH(all._center - dir * radius * 2.0f, all._center, up);
+  glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f + 50.0f);
+  glm::mat4 lightViewProj = proj * view;
+  std::sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) { return a._mesh < b._mesh; });
+  _backend->BeginShadowPass(lightViewProj);
+  _backend->DrawMeshes(*_defaultMaterial, _items.data(), _items.size());
+  // Clip space -> texture space: x, y and depth from -1..1 to 0..1.
+  glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  _shadowMatrix = bias * lightViewProj;
+  _shadows = true;
+}
+
 void RenderModule::DrawCamera(Camera& cam) {
   RenderBackend& b = *_backend;
   ++_stats._cameras;
@@ -163,6 +206,8 @@ void RenderModule::DrawCamera(Camera& cam) {
     pass._lightColor = Color(c.r * k, c.g * k, c.b * k, 1);
   }
   pass._viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+  pass._shadows = _shadows;
+  pass._shadowMatrix = _shadowMatrix;
   b.BeginPass(pass);
 
   Frustum frustum = Frustum::FromMatrix(pass._viewProj);
@@ -187,7 +232,7 @@ void RenderModule::DrawCamera(Camera& cam) {
     for (size_t i = 0; i < n; ++i) {
       const Material* m = i < mats.size() && mats[i] ? mats[i].get() : _defaultMaterial.get();
       float d = m->shader()->transparent() ? glm::length(wb._center - eye) : 0.0f;
-      _keys.push_back({m->shader()->renderQueue(), m, mesh, d, item});
+      _keys.push_back({m->shader()->renderQueue(), m, mesh, d, item, r->receiveShadows()});
     }
   }
   _stats._renderersDrawn += int(_keys.size());
@@ -195,12 +240,15 @@ void RenderModule::DrawCamera(Camera& cam) {
     if (a._queue != c._queue) return a._queue < c._queue;
     if (a._queue >= 2500 && a._distance != c._distance) return a._distance > c._distance;  // far first
     if (a._material != c._material) return a._material < c._material;
+    if (a._receive != c._receive) return a._receive;
     return a._mesh < c._mesh;
   });
   for (size_t i = 0; i < _keys.size();) {
     size_t j = i;
     _batch.clear();
-    while (j < _keys.size() && _keys[j]._material == _keys[i]._material) _batch.push_back(_items[_keys[j++]._item]);
+    while (j < _keys.size() && _keys[j]._material == _keys[i]._material && _keys[j]._receive == _keys[i]._receive)
+      _batch.push_back(_items[_keys[j++]._item]);
+    b.SetReceiveShadows(_keys[i]._receive);
     b.DrawMeshes(*_keys[i]._material, _batch.data(), _batch.size());
     i = j;
   }

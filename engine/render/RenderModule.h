@@ -27,8 +27,10 @@ struct RenderStats {
 // The rendering module: in Render() every enabled camera draws in increasing depth order
 // (its target texture or the screen), then the overlay passes (the UI) draw in screen space.
 // The frame is shown after every module's Render hook ran (in AudioStep), so a module added
-// later may also draw on top with GL in its own Render hook. Opaque draws are batched by material and mesh; transparent ones
-// follow, far to near. The screen size is published through Screen.
+// later may also draw on top with GL in its own Render hook. Opaque draws are batched by
+// material and mesh; transparent ones follow, far to near. When the sun has "shadows" on, a
+// shadow map of every shadow caster is drawn first. The screen size is published through
+// Screen.
 class RenderModule : public EngineModule {
 public:
   // GL in a window (or offscreen), falling back to the null backend with one warning when
@@ -59,6 +61,8 @@ public:
 
 private:
   void DrawCamera(Camera& camera);
+  // Depth of every shadow caster from the sun, when the sun casts shadows.
+  void DrawShadowMap();
 
   struct Overlay {
     int _id;
@@ -71,6 +75,7 @@ private:
     const Mesh* _mesh;
     float _distance;            // m from the camera, for transparent order
     uint32_t _item;             // index into _items
+    bool _receive;              // the renderer takes shadows
   };
 
   std::unique_ptr<RenderBackend> _backend;
@@ -89,6 +94,8 @@ private:
   std::vector<DrawItem> _batch;                        // one material's run, sorted
   std::vector<ColorVertex> _particleVerts;             // one material's billboards
   std::vector<ParticleSystem*> _systems;               // this camera's visible systems
+  bool _shadows = false;                               // a shadow map was drawn this frame
+  glm::mat4 _shadowMatrix{1.0f};                       // world -> shadow map
 };
 
 }  // namespace engine

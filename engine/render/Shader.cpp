@@ -20,6 +20,7 @@ uniform vec4 uMainTexST;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -30,6 +31,7 @@ void main() {
   vNormal = cof * aNormal * sign(dot(c0, cross(c1, c2)));
   vUv = aUv * uMainTexST.xy + uMainTexST.zw;
   vColor = aColor;
+  vWorld = world.xyz;
   gl_Position = uViewProj * world;
 }
 )";
@@ -38,7 +40,11 @@ const char* kDiffuse = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vWorld;
 uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOn;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -47,6 +53,22 @@ out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
+  if (uShadowOn > 0.5 && diffuse > 0.0) {
+    vec4 sc = uShadowMatrix * vec4(vWorld, 1.0);
+    vec3 p = sc.xyz / sc.w;
+    // Surfaces beyond the far end of the sun's view are behind every caster.
+    p.z = min(p.z, 0.99999);
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0) {
+      // Four filtered taps soften the edge.
+      vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+      float lit = 0.0;
+      lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+      lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+      lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+      lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+      diffuse *= lit * 0.25;
+    }
+  }
   vec4 albedo = texture(uMainTex, vUv) * uColor;
   fragColor = vec4(albedo.rgb * (uAmbient + uLightColor * diffuse), albedo.a);
 }
@@ -166,7 +188,8 @@ const char* Shader::SkyVertexBody() { return kSkyVertex; }
 const char* Shader::SkyFragmentBody() { return kSkyFragment; }
 
 std::string Shader::Prelude(bool es) {
-  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+            : "#version 330 core\n";
 }
 
 }  // namespace engine

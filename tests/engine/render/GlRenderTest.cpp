@@ -319,3 +319,32 @@ TEST_F(GlRenderTest, QuadRangesShareOneVertexUploadAndKeepTheirOwnClip) {
   EXPECT_LT(Diff(img.At(kW - 10, kH / 2), Color(0, 1, 0, 1)), 0.02f);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "index 8 is past the 8 vertices"));
 }
+
+TEST_F(GlRenderTest, ShadowingSunDarkensWhatLiesUnderACasterUnlessItRefusesShadows) {
+  // Looking straight down at a floor with a box floating above its centre; the sun shines
+  // down at 60 degrees, so the shadow falls 1.15 m towards +Z (up on the screen).
+  _camera->transform()->SetPosition({0, 6, 0});
+  _camera->transform()->SetEulerAngles({90, 0, 0});
+  GameObject* floorGo = GameObject::Create("Floor");
+  floorGo->AddComponent<MeshFilter>()->SetSharedMesh(MeshPrimitives::Plane());
+  auto* floor = floorGo->AddComponent<MeshRenderer>();
+  floor->SetSharedMaterial(std::make_shared<Material>());
+  floor->SetCastShadows(false);
+  Box("Mobile/Diffuse", Color(1, 0, 0, 1), {0, 2, 0})->transform()->SetLocalScale(glm::vec3(0.6f));
+  GameObject* sunGo = GameObject::Create("Sun");
+  sunGo->transform()->SetEulerAngles({60, 0, 0});
+  auto* sun = sunGo->AddComponent<Light>();
+  sun->SetIntensity(1.0f);
+  RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
+  // About 17 px per metre on the floor: the shadow's centre is 20 px above the screen centre.
+  auto sample = [&](const PixelBuffer& img) { return Luma(img.At(kW / 2, kH / 2 - 20)); };
+  auto far = [&](const PixelBuffer& img) { return Luma(img.At(kW / 2, kH / 2 + 40)); };
+  PixelBuffer plain = Frame();
+  EXPECT_NEAR(sample(plain), far(plain), 0.02f);
+  sun->SetShadows(true);
+  PixelBuffer shadowed = Frame();
+  EXPECT_LT(sample(shadowed), far(shadowed) - 0.3f);
+  floor->SetReceiveShadows(false);
+  PixelBuffer refused = Frame();
+  EXPECT_NEAR(sample(refused), far(refused), 0.02f);
+}
