@@ -785,7 +785,11 @@ void PhysicsWorld::PreStep() {
     Transform* t = rb->transform();
     glm::vec3 p = rb->_hasMovePosition ? rb->_movePosition : t->position();
     glm::quat q = rb->_hasMoveRotation ? rb->_moveRotation : t->rotation();
-    rb->_body->setWorldTransform(ToBt(p, q));
+    btTransform target = ToBt(p, q);
+    if (CheckPlacement(*rb, target))
+      rb->_body->setWorldTransform(target);
+    else
+      rb->_hasMovePosition = rb->_hasMoveRotation = false;
   }
   BuildPendingJoints();
 }
@@ -818,10 +822,11 @@ void PhysicsWorld::Step(float dt) {
     _state->_broadphase.optimize();
     _staticsAdded = 0;
   }
+  // What the step wrote is in sync; moves made by contact handlers are picked up later.
+  if (Scene* s = SceneOf()) _syncedChanges = s->TransformChanges();
   Clock::time_point t3 = Clock::now();
   ReadContacts();
   DispatchContacts();
-  if (Scene* s = SceneOf()) _syncedChanges = s->TransformChanges();
   Clock::time_point t4 = Clock::now();
   _stats._sync = Seconds(t0, t1);
   _stats._simulate = Seconds(t1, t2);

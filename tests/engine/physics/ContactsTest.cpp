@@ -19,10 +19,12 @@ public:
   int _lastContacts = 0;
   bool _destroyOtherOnStay = false;               // DestroyImmediate the other object
   bool _disableOtherOnStay = false;
+  bool _jumpAwayOnEnter = false;                  // move own object to x = 50 when hit
 
   void OnCollisionEnter(const Collision& c) override {
     ++_enter;
     Remember(c);
+    if (_jumpAwayOnEnter) transform()->SetPosition({50, 0, 0});
   }
   void OnCollisionStay(const Collision& c) override {
     ++_stay;
@@ -185,4 +187,16 @@ TEST_F(PhysicsTest, ListenerAddedDuringAnOverlapHearsItFromTheNextStep) {
     DestroyImmediate(zone);
     DestroyImmediate(box);
   }
+}
+
+TEST_F(PhysicsTest, MovesMadeByContactHandlersAreSeenByTheNextQuery) {
+  GameObject* pad = Box("Pad", {0, 0, 0}, {2, 1, 2}, false, 8);
+  pad->AddComponent<ContactProbe>()->_jumpAwayOnEnter = true;
+  Box("Box", {0, 1.2f, 0}, {1, 1, 1}, true);
+  int frames = 0;
+  while (pad->GetComponent<ContactProbe>()->_enter == 0 && frames++ < 50) Steps(1);
+  ASSERT_EQ(pad->GetComponent<ContactProbe>()->_enter, 1);
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast({50, 10, 0}, {0, -1, 0}, hit, 100, 1u << 8));
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, 1u << 8));
 }
