@@ -57,10 +57,12 @@ void NextFrame::await_suspend(Routine::Handle h) const {
   w._frame = Time::FrameCount();
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) const {
+void WaitUntil::await_suspend(Routine::Handle h) {
   auto& w = h.promise()._wait;
   w._kind = RoutineWait::Kind::Until;
-  w._predicate = _predicate;
+  if (_predicate) w._predicate = std::move(*_predicate);
+  delete _predicate;
+  _predicate = nullptr;
   w._frame = Time::FrameCount();
 }
 

@@ -79,10 +79,15 @@ struct NextFrame : RoutineAwait {
 };
 
 // Resumes on the first frame the predicate holds (checked once per frame).
+// GCC 12 may destroy a co_await temporary twice, so this awaiter keeps a trivial destructor:
+// the predicate lives on the heap until await_suspend moves it into the routine.
 struct WaitUntil : RoutineAwait {
-  explicit WaitUntil(std::function<bool()> predicate) : _predicate(std::move(predicate)) {}
-  void await_suspend(Routine::Handle h) const;
-  std::function<bool()> _predicate;
+  explicit WaitUntil(std::function<bool()> predicate) : _predicate(new std::function<bool()>(std::move(predicate))) {}
+  WaitUntil(WaitUntil&& other) noexcept : _predicate(other._predicate) { other._predicate = nullptr; }
+  WaitUntil(const WaitUntil&) = delete;
+  WaitUntil& operator=(const WaitUntil&) = delete;
+  void await_suspend(Routine::Handle h);
+  std::function<bool()>* _predicate;  // owned until handed to the routine
 };
 
 }  // namespace engine
