@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/physics/PhysicsProxy.h"
 
 namespace engine {
@@ -23,7 +24,6 @@ inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) { return btTrans
 // Pairs are made only between objects that may interact: not parts of the same body, layers
 // not ignored, and at least one side simulated (or a trigger on a body).
 struct LayerPairFilter : public btOverlapFilterCallback {
-  static constexpr uint8_t kTriggerHook = 16;  // engine::kHookTrigger
   const uint32_t* _ignore = nullptr;  // the world's layer matrix
 
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -34,7 +34,7 @@ struct LayerPairFilter : public btOverlapFilterCallback {
     if (a->_body && a->_body == b->_body) return false;
     if (_ignore[a->_layer] & (1u << b->_layer)) return false;
     // Trigger overlaps matter only to listeners; unheard pairs would cost as much as real ones.
-    if (a->_trigger || b->_trigger) return (a->_body || b->_body) && ((a->_hooks | b->_hooks) & kTriggerHook);
+    if (a->_trigger || b->_trigger) return (a->_body || b->_body) && ((a->_hooks | b->_hooks) & kHookTrigger);
     return a->_dynamic || b->_dynamic;
   }
 };

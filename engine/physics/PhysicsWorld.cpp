@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -500,7 +499,6 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody* rb) {
   delete rb->_compound;
   rb->_compound = nullptr;
   rb->_shapeDirty = false;
-  rb->_hasTriggers = false;
 
   int solid = 0;
   Collider* single = nullptr;
@@ -509,7 +507,6 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody* rb) {
     c->_poseStamp = c->transform()->ChangeStamp();
     if (!c->_shape) continue;
     if (c->_isTrigger) {
-      rb->_hasTriggers = true;
       if (!c->_object) MakeStandalone(c);
       continue;
     }

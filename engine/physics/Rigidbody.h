@@ -121,7 +121,6 @@ private:
   bool _hasMovePosition = false;
   bool _hasMoveRotation = false;
   bool _shapeDirty = false;          // colliders changed; rebuild before the next step or query
-  bool _hasTriggers = false;         // some attached collider is a trigger (moved after each step)
   uint32_t _poseStamp = 0;           // transform ChangeStamp last synced
   uint32_t _layerStamp = 0;          // GameObject LayerStamp last filtered with
   int _depth = 0;                    // depth of the object in its hierarchy (write-back order)
