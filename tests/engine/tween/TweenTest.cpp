@@ -365,3 +365,38 @@ TEST(Tween, KilledSequenceChildDoesNotHauntItsReusedSlot) {
   EXPECT_FALSE(s.IsActive());
   EXPECT_TRUE(fresh.IsActive()) << "the sequence's death must not take the slot's new tween along";
 }
+
+TEST(Tween, SetterTweensTakeTheirStartWhenTheyStart) {
+  harness::Harness h;
+  // A slider-like value behind a getter and a setter.
+  struct Slider {
+    float _value = 0.2f;
+  } slider;
+  engine::Color color(1, 0, 0, 1);
+  glm::vec3 v(1, 1, 1);
+  Tween::To<float>([&] { return slider._value; }, [&](float x) { slider._value = x; }, 1.0f, 0.5f)
+      .SetEase(Ease::Linear)
+      .SetDelay(0.25f);
+  Tween::To<engine::Color>([&] { return color; }, [&](engine::Color c) { color = c; }, engine::Color(0, 0, 1, 0), 1)
+      .SetEase(Ease::Linear);
+  Tween::To<glm::vec3>([&] { return v; }, [&](glm::vec3 x) { v = x; }, glm::vec3(2, 0, 0), 1)
+      .SetEase(Ease::Linear)
+      .SetRelative();
+  slider._value = 0.6f;  // changed before the tween starts: the tween starts from here
+  h.Step(4, kStep);      // 0.5 s: 0.25 s into the slider tween
+  EXPECT_NEAR(slider._value, 0.8f, 1e-5f);
+  EXPECT_NEAR(color.r, 0.5f, 1e-5f);
+  EXPECT_NEAR(color.b, 0.5f, 1e-5f);
+  EXPECT_NEAR(color.a, 0.5f, 1e-5f);
+  EXPECT_TRUE(Near(v, {2, 1, 1})) << "relative: an offset from the start";
+  h.Step(4, kStep);
+  EXPECT_NEAR(slider._value, 1.0f, 1e-5f);
+  EXPECT_TRUE(color == engine::Color(0, 0, 1, 0));
+  EXPECT_TRUE(Near(v, {3, 1, 1}));
+  engine::LogCapture log;
+  EXPECT_FALSE(Tween::To<float>(
+                   nullptr, [](float) {}, 1, 1)
+                   .IsActive());
+  EXPECT_FALSE(Tween::Move(nullptr, {1, 1, 1}, 1).IsActive());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+}
