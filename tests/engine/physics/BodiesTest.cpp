@@ -225,3 +225,23 @@ TEST_F(PhysicsTest, BadInputIsLoggedAndIgnored) {
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, 1u << 8)) << "the wall stays where it was";
   EXPECT_NEAR(hit.point().y, 0.5f, 1e-4f);
 }
+
+TEST_F(PhysicsTest, NestedBodiesMoveIndependently) {
+  // A rag-doll-like chain: the child object has its own body, so the parent's write-back must
+  // not drag it along.
+  GameObject* parent = Box("Parent", {0, 5, 0}, {1, 1, 1}, true);
+  GameObject* child = Box("Child", {0, 7, 0}, {1, 1, 1}, true);
+  child->transform()->SetParent(parent->transform());
+  for (GameObject* go : {parent, child}) {
+    go->GetComponent<Rigidbody>()->SetUseGravity(false);
+    go->GetComponent<Rigidbody>()->SetSleepThreshold(0);
+  }
+  parent->GetComponent<Rigidbody>()->SetVelocity({1, 0, 0});
+  child->GetComponent<Rigidbody>()->SetVelocity({0, 0, 1});
+  Steps(50);
+  EXPECT_NEAR(parent->transform()->position().x, 1, 1e-3f);
+  EXPECT_NEAR(parent->transform()->position().z, 0, 1e-3f);
+  EXPECT_NEAR(child->transform()->position().x, 0, 1e-3f);
+  EXPECT_NEAR(child->transform()->position().z, 1, 1e-3f);
+  EXPECT_EQ(parent->GetComponent<Rigidbody>()->AttachedColliders().size(), 1u);
+}

@@ -200,3 +200,24 @@ TEST_F(PhysicsTest, MovesMadeByContactHandlersAreSeenByTheNextQuery) {
   EXPECT_TRUE(Physics::Raycast({50, 10, 0}, {0, -1, 0}, hit, 100, 1u << 8));
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, 1u << 8));
 }
+
+TEST_F(PhysicsTest, CompoundContactsNameTheChildCollider) {
+  GameObject* ground = Ground();
+  auto* gp = ground->AddComponent<ContactProbe>();
+  GameObject* root = GameObject::Create("Dumbbell");
+  root->transform()->SetPosition({0, 2, 0});
+  std::vector<Collider*> ends;
+  for (float x : {-1.0f, 1.0f}) {
+    GameObject* end = GameObject::Create("End", root->transform());
+    end->transform()->SetLocalPosition({x, 0, 0});
+    ends.push_back(end->AddComponent<BoxCollider>());
+  }
+  auto* rb = root->AddComponent<Rigidbody>();
+  auto* rp = root->AddComponent<ContactProbe>();  // on the body's object, not the colliders'
+  Steps(100);
+  EXPECT_EQ(gp->_enter, 2) << "one touch per end";
+  EXPECT_EQ(rp->_enter, 2);
+  EXPECT_EQ(gp->_lastBody, rb);
+  EXPECT_TRUE(gp->_lastOther == ends[0] || gp->_lastOther == ends[1]);
+  EXPECT_EQ(rp->_lastOther, ground->GetComponent<BoxCollider>());
+}
