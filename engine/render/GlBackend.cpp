@@ -255,12 +255,12 @@ bool GlBackend::IsEs() const { return _s->_es; }
 
 bool GlBackend::Init(const RenderConfig& config) {
   State& s = *_s;
-  if (config._offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (config._offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::string why = SDL_GetError();
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      Log::Warning("Renderer: no video device (" + why + "; offscreen: " + SDL_GetError() + ")");
+      _failure = "no video device (" + why + "; offscreen: " + SDL_GetError() + ")";
       return false;
     }
     Log::Warning("Renderer: no display (" + why + "), rendering offscreen");
@@ -295,7 +295,7 @@ bool GlBackend::Init(const RenderConfig& config) {
     s._window = nullptr;
   }
   if (!s._context) {
-    Log::Warning("Renderer: no OpenGL 3.3 or GL ES 3.0 context (" + errors + ")");
+    _failure = "no OpenGL 3.3 or GL ES 3.0 context (" + errors + ")";
     return false;
   }
   SDL_GL_MakeCurrent(s._window, s._context);
@@ -306,11 +306,17 @@ bool GlBackend::Init(const RenderConfig& config) {
   std::string prelude = Shader::Prelude(s._es);
   for (const Shader& sh : Shader::All()) {
     Program p = Link(prelude + Shader::VertexBody(), prelude + sh.FragmentBody(), sh.name());
-    if (!p._id) return false;
+    if (!p._id) {
+      _failure = "shader \"" + sh.name() + "\" does not build";
+      return false;
+    }
     s._programs.push_back(p);
   }
   s._sky = Link(prelude + Shader::SkyVertexBody(), prelude + Shader::SkyFragmentBody(), "Hidden/Sky");
-  if (!s._sky._id) return false;
+  if (!s._sky._id) {
+    _failure = "the sky shader does not build";
+    return false;
+  }
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &s._white);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/render/RenderBackend.h"
 
@@ -11,8 +12,10 @@ class GlBackend : public RenderBackend {
 public:
   GlBackend();
   ~GlBackend() override;
-  // Opens the window and context; false (logged) when GL cannot be had at all.
+  // Opens the window and context; false when GL cannot be had at all (see Failure).
   bool Init(const RenderConfig& config);
+  // Why Init failed.
+  const std::string& Failure() const { return _failure; }
 
   const char* Name() const override { return "gl"; }
   bool IsNull() const override { return false; }
@@ -36,7 +39,8 @@ public:
   struct State;  // GL objects, window and context (defined in the .cpp)
 
 private:
-  std::unique_ptr<State> _s;  // GL objects, window and context
+  std::unique_ptr<State> _s;
+  std::string _failure;  // reason Init returned false  // GL objects, window and context
 };
 
 }  // namespace engine

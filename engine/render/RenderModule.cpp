@@ -35,7 +35,7 @@ std::unique_ptr<RenderBackend> MakeBackend(const RenderConfig& config, bool head
   if (!headless) {
     auto gl = std::make_unique<GlBackend>();
     if (gl->Init(config)) return gl;
-    Log::Warning("Renderer: falling back to the null renderer (nothing is drawn)");
+    Log::Warning("Renderer: " + gl->Failure() + "; using the null renderer (nothing is drawn)");
   }
   return std::make_unique<NullBackend>(config._width, config._height);
 }

@@ -40,7 +40,7 @@ protected:
     cfg._height = kH;
     cfg._offscreen = true;
     auto gl = std::make_unique<GlBackend>();
-    if (!gl->Init(cfg)) GTEST_SKIP() << "OpenGL is not available on this machine";
+    if (!gl->Init(cfg)) GTEST_SKIP() << "OpenGL is not available here: " << gl->Failure();
     _render = _h.Engine().AddModule(std::make_unique<RenderModule>(std::move(gl)));
     GameObject* camGo = GameObject::Create("Camera");
     camGo->SetTag("MainCamera");

@@ -60,7 +60,7 @@ TEST(GlRenderer, RendersTheDemoSceneOffscreen) {
   cfg._height = 480;
   cfg._offscreen = true;
   auto gl = std::make_unique<GlBackend>();
-  if (!gl->Init(cfg)) GTEST_SKIP() << "OpenGL is not available on this machine";
+  if (!gl->Init(cfg)) GTEST_SKIP() << "OpenGL is not available here: " << gl->Failure();
   auto* render = h.Engine().AddModule(std::make_unique<RenderModule>(std::move(gl)));
   LogCapture log;
   LoadDemo(h);
