@@ -13,6 +13,8 @@
 namespace engine {
 
 namespace {
+constexpr float kMinMass = 0.001f;  // kg
+
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Bullet damps by (1 - d)^dt per step; drag is meant as v /= 1 + drag·dt per step.
@@ -37,6 +39,15 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
+  // Fields may come straight from a template: check them as the setters would.
+  if (!(_mass >= 0) || !std::isfinite(_mass)) {
+    Log::Error("Rigidbody on '" + gameObject()->name() + "': mass " + std::to_string(_mass) +
+               " is not a positive number; using 1");
+    _mass = 1;
+  }
+  _mass = std::max(_mass, kMinMass);
+  _drag = std::isfinite(_drag) ? std::max(_drag, 0.0f) : 0.0f;
+  _angularDrag = std::isfinite(_angularDrag) ? std::max(_angularDrag, 0.0f) : 0.05f;
   if (PhysicsWorld* w = PhysicsWorld::Current())
     w->AddBody(this);
   else
@@ -52,12 +63,13 @@ void Rigidbody::OnDestroy() {
 }
 
 void Rigidbody::SetMass(float mass) {
-  if (!(mass > 0)) {
+  if (!(mass >= 0) || !std::isfinite(mass)) {
     Log::Error("Rigidbody on '" + gameObject()->name() + "': mass " + std::to_string(mass) +
-               " is not positive; keeping " + std::to_string(_mass));
+               " is not a positive number; keeping " + std::to_string(_mass));
     return;
   }
-  _mass = mass;
+  // Weightless slivers (a flat shatter fragment's share) get a gram: Bullet treats 0 as static.
+  _mass = std::max(mass, kMinMass);
   if (_world) _world->RefreshBodyFlags(this);
 }
 

@@ -206,6 +206,10 @@ TEST_F(PhysicsTest, BadInputIsLoggedAndIgnored) {
   rb->SetMass(-3);
   EXPECT_EQ(rb->mass(), 1.0f);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "mass -3"));
+  rb->SetMass(0);  // a flat fragment's share: the lightest body, not an error
+  EXPECT_GT(rb->mass(), 0.0f);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  rb->SetMass(1);
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "has no length"));
   Physics::IgnoreLayerCollision(3, 40);

@@ -124,3 +124,17 @@ TEST_F(PhysicsTest, TemplatesAndCopiesMakeTheirOwnBodies) {
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, 1u << 8, false));
   EXPECT_NEAR(hit.point().y, 4, 1e-3f) << "the box sits 0.5 above its object";
 }
+
+TEST_F(PhysicsTest, BadTemplateValuesAreLoggedAndReplaced) {
+  LogCapture log;
+  GameObject* tmpl = Resources::LoadTemplateText(R"({"name": "Odd", "position": [0, 3, 0], "components": [
+      {"type": "BoxCollider"}, {"type": "Rigidbody", "mass": -2},
+      {"type": "CapsuleCollider", "direction": 7}]})", "Odd.json");
+  ASSERT_NE(tmpl, nullptr);
+  GameObject* go = Instantiate(tmpl);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "mass -2"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "direction 7"));
+  EXPECT_EQ(go->GetComponent<Rigidbody>()->mass(), 1.0f);
+  Steps(10);
+  EXPECT_LT(go->transform()->position().y, 3.0f) << "still a working body";
+}
