@@ -102,6 +102,7 @@ struct GlBackend::State {
   bool _videoInit = false;
   std::shared_ptr<GlGarbage> _garbage = std::make_shared<GlGarbage>();
   std::vector<Program> _programs;  // by Shader::index()
+  std::vector<Program> _shadowPrograms;  // lit shaders built to sample the shadow map; else id 0
   Program _sky;
   GLuint _white = 0;
   GLuint _instanceVbo = 0;
@@ -311,6 +312,12 @@ bool GlBackend::Init(const RenderConfig& config) {
       return false;
     }
     s._programs.push_back(p);
+    Program shadowed;
+    if (sh.lit()) {
+      std::string sp = Shader::Prelude(s._es, true);
+      shadowed = Link(sp + Shader::VertexBody(), sp + sh.FragmentBody(), sh.name() + " (shadows)");
+    }
+    s._shadowPrograms.push_back(shadowed);
   }
   s._sky = Link(prelude + Shader::SkyVertexBody(), prelude + Shader::SkyFragmentBody(), "Hidden/Sky");
   if (!s._sky._id) {
@@ -504,6 +511,10 @@ void GlBackend::BeginShadowPass(const glm::mat4& lightViewProj) {
   s._inShadowPass = true;
   s._pass = PassDesc();
   s._pass._viewProj = lightViewProj;
+  // Not sampled while it is being drawn into.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindFramebuffer(GL_FRAMEBUFFER, s._shadowFbo);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glDisable(GL_SCISSOR_TEST);
@@ -525,6 +536,9 @@ void GlBackend::BeginPass(const PassDesc& pass) {
   s._inShadowPass = false;
   s._receiveShadows = true;
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, s._shadowTex);
+  glActiveTexture(GL_TEXTURE0);
   if (pass._target) {
     RenderTexture* rt = pass._target;
     bool fresh = false;
@@ -588,7 +602,8 @@ namespace {
 
 void UseMaterial(GlBackend::State& s, const Material& m, const PassDesc& pass, const Program*& out) {
   const Shader* sh = m.shader();
-  const Program& p = s._programs[size_t(sh->index())];
+  const Program& shadowed = s._shadowPrograms[size_t(sh->index())];
+  const Program& p = pass._shadows && shadowed._id ? shadowed : s._programs[size_t(sh->index())];
   out = &p;
   glUseProgram(p._id);
   SetBlend(sh->blend());
@@ -604,10 +619,9 @@ void UseMaterial(GlBackend::State& s, const Material& m, const PassDesc& pass, c
     glUniform3f(p._ambient, pass._ambient.r, pass._ambient.g, pass._ambient.b);
   }
   if (p._shadowMap >= 0) {
+    // The shadow map stays bound on unit 1 for the whole pass (see BeginPass).
     glUniform1f(p._shadowOn, pass._shadows && s._receiveShadows ? 1.0f : 0.0f);
-    glUniformMatrix4fv(p._shadowMatrix, 1, GL_FALSE, &pass._shadowMatrix[0][0]);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, s._shadowTex);
+    if (pass._shadows) glUniformMatrix4fv(p._shadowMatrix, 1, GL_FALSE, &pass._shadowMatrix[0][0]);
     glUniform1i(p._shadowMap, 1);
   }
   if (p._progress >= 0) glUniform1f(p._progress, m.GetFloat("_Progress"));

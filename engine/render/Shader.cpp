@@ -20,7 +20,9 @@ uniform vec4 uMainTexST;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef SHADOWS
 out vec3 vWorld;
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -31,7 +33,9 @@ void main() {
   vNormal = cof * aNormal * sign(dot(c0, cross(c1, c2)));
   vUv = aUv * uMainTexST.xy + uMainTexST.zw;
   vColor = aColor;
+#ifdef SHADOWS
   vWorld = world.xyz;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -40,11 +44,13 @@ const char* kDiffuse = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
 uniform sampler2D uMainTex;
+#ifdef SHADOWS
+in vec3 vWorld;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform float uShadowOn;
+#endif
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -53,6 +59,7 @@ out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
   if (uShadowOn > 0.5 && diffuse > 0.0) {
     vec4 sc = uShadowMatrix * vec4(vWorld, 1.0);
     vec3 p = sc.xyz / sc.w;
@@ -69,6 +76,7 @@ void main() {
       diffuse *= lit * 0.25;
     }
   }
+#endif
   vec4 albedo = texture(uMainTex, vUv) * uColor;
   fragColor = vec4(albedo.rgb * (uAmbient + uLightColor * diffuse), albedo.a);
 }
@@ -187,9 +195,11 @@ const char* Shader::VertexBody() { return kVertex; }
 const char* Shader::SkyVertexBody() { return kSkyVertex; }
 const char* Shader::SkyFragmentBody() { return kSkyFragment; }
 
-std::string Shader::Prelude(bool es) {
-  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
-            : "#version 330 core\n";
+std::string Shader::Prelude(bool es, bool shadows) {
+  std::string p = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+                     : "#version 330 core\n";
+  if (shadows) p += "#define SHADOWS 1\n";
+  return p;
 }
 
 }  // namespace engine

@@ -40,8 +40,9 @@ public:
   static const char* VertexBody();
   static const char* SkyVertexBody();
   static const char* SkyFragmentBody();
-  // The version line and precision statements for desktop GL 3.3 or GL ES 3.0.
-  static std::string Prelude(bool es);
+  // The version line and precision statements for desktop GL 3.3 or GL ES 3.0; lit shaders
+  // are also built with `shadows` (the SHADOWS define) for passes with a shadow map.
+  static std::string Prelude(bool es, bool shadows = false);
 
   Shader(std::string name, int index, BlendMode blend, bool lit, bool zWrite, int queue, const char* fragment)
       : _name(std::move(name)), _index(index), _blend(blend), _lit(lit), _zWrite(zWrite), _queue(queue),
