@@ -48,7 +48,8 @@ void Engine::Tick(float realDelta) {
   float delta = std::min(realDelta, t._maxDelta) * t._timeScale;
   t._delta = delta;
 
-  for (auto& m : _modules) m->Poll();
+  // Index loops: a hook may add a module (services made on first use are modules).
+  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->Poll();
   _scene->RunStarts();
 
   double target = t._time + delta;
@@ -56,19 +57,19 @@ void Engine::Tick(float realDelta) {
     t._fixedTime += t._fixedDelta;
     t._inFixed = true;
     _scene->RunFixedUpdate();
-    for (auto& m : _modules) m->AfterFixedUpdate(t._fixedDelta);
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->AfterFixedUpdate(t._fixedDelta);
     t._inFixed = false;
   }
   t._time = target;
 
-  for (auto& m : _modules) m->BeforeUpdate();
+  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->BeforeUpdate();
   _scene->RunStarts();
   _scene->RunUpdate();
   _routines.Step(t._time, t._unscaledTime, t._frame);
   Resources::CompletePending();
   _tweens->Update(delta, realDelta);
   _scene->RunLateUpdate();
-  for (auto& m : _modules) m->Animate(delta);
+  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->Animate(delta);
   _scene->FlushDestroyed();
   _templates->FlushDestroyed();
   if (_pendingScene >= 0) {
@@ -77,8 +78,8 @@ void Engine::Tick(float realDelta) {
     DoLoadScene(index);
   }
   if (_presenting)
-    for (auto& m : _modules) m->Render();
-  for (auto& m : _modules) m->AudioStep();
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->Render();
+  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->AudioStep();
 }
 
 void Engine::LoadScene(int buildIndex, bool now) {
@@ -94,11 +95,11 @@ void Engine::LoadScene(int buildIndex, bool now) {
 }
 
 void Engine::DoLoadScene(int index) {
-  for (auto& m : _modules) m->OnSceneUnload(*_scene);
+  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnSceneUnload(*_scene);
   _scene->DestroyAll(false);
   _scene->SetBuildIndex(index);
   SceneLoader::Load(_sceneList[size_t(index)], *_scene);
-  for (auto& m : _modules) m->OnSceneLoaded(*_scene);
+  for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnSceneLoaded(*_scene);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/events/ModuleRegistry.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
@@ -248,4 +249,30 @@ TEST(DeviceInfo, IdentifierIsMadeOnceAndKept) {
   EXPECT_EQ(engine::DeviceInfo::GraphicsDeviceId(), 7);
   EXPECT_EQ(engine::DeviceInfo::GraphicsDeviceName(), "llvmpipe");
   engine::DeviceInfo::SetGraphicsDevice(0, "");
+}
+
+namespace {
+// A module whose hooks are the first to reach the preferences and the bus (as a UI click
+// handler run from the UI module would).
+class EagerModule : public engine::EngineModule {
+public:
+  int _polls = 0;
+  void Poll() override {
+    if (_polls++ == 0) {
+      engine::PlayerPrefs::SetInt("FromAModule", 1);
+      engine::ModuleRegistry::Current();
+    }
+  }
+};
+}  // namespace
+
+TEST(PlatformServices, FirstUseFromInsideAModuleHookIsSafe) {
+  harness::Harness h;
+  // Enough modules after it that adding two more reallocates the engine's list mid-iteration.
+  auto* eager = h.Engine().AddModule(std::make_unique<EagerModule>());
+  for (int i = 0; i < 7; ++i) h.Engine().AddModule(std::make_unique<engine::EngineModule>());
+  h.Step(3);
+  EXPECT_EQ(eager->_polls, 3);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("FromAModule"), 1);
+  EXPECT_NE(h.Engine().GetModule<engine::ModuleRegistry>(), nullptr);
 }
