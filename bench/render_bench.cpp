@@ -30,7 +30,7 @@ using namespace engine;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double g_glSubmit = -1, g_glWall = -1, g_nullSubmit = -1, g_particles = -1, g_billboards = -1;
+double g_glSubmit = -1, g_glWall = -1, g_glDriver = -1, g_nullSubmit = -1, g_particles = -1, g_billboards = -1;
 int g_glDrawCalls = -1;
 
 // Camera, sun and a 10 x 10 x 10 building of pieces, each with its own mesh (as shattered
@@ -66,8 +66,8 @@ double ThreadCpuSeconds() {
 // Mean CPU time of this thread inside Render(): culling, batching and the GL calls. A
 // software GL (llvmpipe) may also block there while its rasteriser threads catch up; that
 // wait is wall time, reported beside it, not submission work.
-double SubmitLoop(benchmark::State& state, RenderModule& r, double* wall = nullptr) {
-  double total = 0, totalWall = 0;
+double SubmitLoop(benchmark::State& state, RenderModule& r, double* wall = nullptr, double* driver = nullptr) {
+  double total = 0, totalWall = 0, totalDriver = 0;
   int n = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -78,12 +78,14 @@ double SubmitLoop(benchmark::State& state, RenderModule& r, double* wall = nullp
     state.SetIterationTime(cpu);
     total += cpu;
     totalWall += s;
+    totalDriver += r.Stats()._driverDrawSeconds;
     ++n;
     r.FinishFrame();  // present: the rasteriser's work, not submission
   }
   state.counters["draw_calls"] = r.Stats()._drawCalls;
   state.counters["wall_ms"] = totalWall / std::max(n, 1) * 1e3;
   if (wall) *wall = totalWall / std::max(n, 1);
+  if (driver) *driver = totalDriver / std::max(n, 1);
   return total / std::max(n, 1);
 }
 
@@ -105,7 +107,7 @@ void BM_SubmitBuildingGl(benchmark::State& state) {
   h.Step(2);
   r->Render();
   r->FinishFrame();
-  g_glSubmit = SubmitLoop(state, *r, &g_glWall);
+  g_glSubmit = SubmitLoop(state, *r, &g_glWall, &g_glDriver);
   g_glDrawCalls = r->Stats()._drawCalls;
 }
 BENCHMARK(BM_SubmitBuildingGl)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -185,6 +187,8 @@ int main(int argc, char** argv) {
   std::printf("\n");
   line("render submission, 1000 pieces / 20 materials, GL (CPU)", g_glSubmit * 1e3, "ms", 2);
   std::printf("%-62s %10.3f ms (wall time, includes waiting for the rasteriser)\n", "  the same, wall time", g_glWall * 1e3);
+  std::printf("%-62s %10.3f ms (CPU inside glDraw*: the driver's vertex stage)\n", "  of which in the GL driver's draw calls", g_glDriver * 1e3);
+  line("  the rest: culling, batching, uploads and GL state", (g_glSubmit - g_glDriver) * 1e3, "ms", 2);
   line("draw calls for it, GL", g_glDrawCalls, "", 40);
   line("render submission, same scene, null backend", g_nullSubmit * 1e3, "ms", 2);
   line("particle update, 5 bursts x 200 particles", g_particles * 1e3, "ms", 0.2);

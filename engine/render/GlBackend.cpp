@@ -1,6 +1,7 @@
 #include "engine/render/GlBackend.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -114,6 +115,7 @@ struct GlBackend::State {
   bool _inShadowPass = false;             // DrawMeshes writes depth only
   bool _receiveShadows = true;            // for the next DrawMeshes
   int _drawCalls = 0;
+  double _drawSeconds = 0;  // s spent inside glDraw* this frame
   PassDesc _pass;
   glm::mat4 _overlayProj{1.0f};
   int _screenW = 1, _screenH = 1;
@@ -140,6 +142,20 @@ struct GlBackend::State {
 };
 
 namespace {
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of this thread inside the driver's draw calls (a software GL shades vertices there).
+struct DrawTimer {
+  explicit DrawTimer(GlBackend::State& s) : _s(s), _start(ThreadCpuSeconds()) {}
+  ~DrawTimer() { _s._drawSeconds += ThreadCpuSeconds() - _start; }
+  GlBackend::State& _s;
+  double _start;  // s of thread CPU time
+};
 
 GLuint Compile(GLenum type, const std::string& src, const std::string& name) {
   GLuint s = glCreateShader(type);
@@ -411,10 +427,12 @@ void GlBackend::DrawableSize(int& width, int& height) {
 }
 
 int GlBackend::DrawCalls() const { return _s->_drawCalls; }
+double GlBackend::DrawSeconds() const { return _s->_drawSeconds; }
 
 void GlBackend::BeginFrame() {
   State& s = *_s;
   s._drawCalls = 0;
+  s._drawSeconds = 0;
   ++s._frame;
   s._passIndex = 0;
   // Batches not drawn for a while (their material or camera is gone) give back their buffers.
@@ -588,7 +606,10 @@ void GlBackend::BeginPass(const PassDesc& pass) {
         glUniformMatrix4fv(s._sky._invViewProj, 1, GL_FALSE, &inv[0][0]);
       }
       glBindVertexArray(s._emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      {
+        DrawTimer t(s);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
       ++s._drawCalls;
       break;
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
@@ -726,6 +747,7 @@ void GlBackend::DrawMeshes(const Material& material, const DrawItem* items, size
         glBindBuffer(GL_ARRAY_BUFFER, s._instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(group * sizeof(glm::mat4)), s._instances.data(), GL_STREAM_DRAW);
         glBindVertexArray(gm->_vao);
+        DrawTimer t(s);
         glDrawElementsInstanced(GL_TRIANGLES, gm->_indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(group));
         ++s._drawCalls;
       }
@@ -783,7 +805,10 @@ void GlBackend::DrawMeshes(const Material& material, const DrawItem* items, size
     c._indexCount = GLsizei(s._mergeIdx.size());
     c._entries.swap(s._entries);
   }
-  glDrawElements(GL_TRIANGLES, c._indexCount, GL_UNSIGNED_INT, nullptr);
+  {
+    DrawTimer t(s);
+    glDrawElements(GL_TRIANGLES, c._indexCount, GL_UNSIGNED_INT, nullptr);
+  }
   ++s._drawCalls;
   glBindVertexArray(0);
 }
@@ -816,7 +841,10 @@ void GlBackend::DrawParticles(const Material& material, const ColorVertex* verti
   glBindVertexArray(s._particleVao);
   glBindBuffer(GL_ARRAY_BUFFER, s._particleVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads * 4 * sizeof(ColorVertex)), vertices, GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+  {
+    DrawTimer t(s);
+    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+  }
   ++s._drawCalls;
   glBindVertexArray(0);
   glEnable(GL_CULL_FACE);
@@ -891,7 +919,10 @@ void GlBackend::DrawQuadRange(const QuadTexture& tex, const uint32_t* indices, s
   }
   glBindVertexArray(s._uiVao);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(uint32_t)), indices, GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT, nullptr);
+  {
+    DrawTimer t(s);
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT, nullptr);
+  }
   ++s._drawCalls;
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);

@@ -33,6 +33,7 @@ public:
   bool ReadPixels(PixelBuffer& out) override;
   void Present() override;
   int DrawCalls() const override;
+  double DrawSeconds() const override;
   // GL ES context (shaders use the "#version 300 es" line).
   bool IsEs() const;
 

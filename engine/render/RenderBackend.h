@@ -94,6 +94,8 @@ public:
   virtual void Present() = 0;
   // Draw calls issued since BeginFrame.
   virtual int DrawCalls() const = 0;
+  // CPU seconds of the calling thread inside the graphics driver's draw calls since BeginFrame.
+  virtual double DrawSeconds() const { return 0; }
 };
 
 }  // namespace engine

@@ -123,6 +123,7 @@ void RenderModule::Render() {
   for (size_t i = 0; i < _overlays.size(); ++i) _overlays[i]._pass(ctx);
 
   _stats._drawCalls = b.DrawCalls();
+  _stats._driverDrawSeconds = b.DrawSeconds();
   _framePending = true;
 }
 

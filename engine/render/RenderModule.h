@@ -22,6 +22,7 @@ struct RenderStats {
   int _renderersDrawn = 0;    // renderer x material pairs inside a view
   int _renderersCulled = 0;   // outside every view they were tested against
   int _particles = 0;         // billboards drawn
+  double _driverDrawSeconds = 0;  // s of CPU inside the driver's draw calls (a software GL shades there)
 };
 
 // The rendering module: in Render() every enabled camera draws in increasing depth order
