@@ -86,11 +86,27 @@ struct BareScene {
   }
 };
 
+double g_engineSim = 0, g_engineOwn = 0;  // s per step: Bullet's part and the engine's own part
+
 double TimeEngine() {
   EngineScene s;
+  double sim = 0, own = 0;
   Clock::time_point t0 = Clock::now();
-  s._h.Step(kSteps, 0.02f);
-  return std::chrono::duration<double>(Clock::now() - t0).count() / kSteps;
+  for (int i = 0; i < kSteps; ++i) {
+    s._h.Step(1, 0.02f);
+    const PhysicsStepStats& st = s._world->LastStepStats();
+    sim += st._simulate;
+    own += st._sync + st._writeBack + st._contacts;
+    if (std::getenv("RUBBLE_BENCH_TRACE") && i % 30 == 0)
+      std::printf("step %d: sync %.3f sim %.3f back %.3f contacts %.3f ms\n", i, st._sync * 1e3, st._simulate * 1e3,
+                  st._writeBack * 1e3, st._contacts * 1e3);
+  }
+  double total = std::chrono::duration<double>(Clock::now() - t0).count() / kSteps;
+  if (g_engineSim == 0 || total < g_engineSim + g_engineOwn) {
+    g_engineSim = sim / kSteps;
+    g_engineOwn = own / kSteps;
+  }
+  return total;
 }
 
 double TimeBare() {
@@ -264,7 +280,9 @@ int main(int argc, char** argv) {
                 figure <= budget ? "ok" : "OVER");
   };
   std::printf("\n");
-  std::printf("step of 1000 falling boxes: engine %.3f ms, bare Bullet %.3f ms\n", g_engineStep * 1e3, g_bareStep * 1e3);
+  std::printf("step of 1000 falling boxes: engine %.3f ms (Bullet inside it %.3f ms, sync + write-back + contacts %.3f ms), "
+              "bare Bullet %.3f ms\n",
+              g_engineStep * 1e3, g_engineSim * 1e3, g_engineOwn * 1e3, g_bareStep * 1e3);
   line("engine / bare Bullet step time, 1000 dynamic boxes", g_engineStep / g_bareStep, "x", 1.15, true);
   line("OverlapSphereNonAlloc among 5000 static colliders", g_overlapSeconds * 1e6, "us", 5);
   line("Raycast among 5000 static colliders", g_raySeconds * 1e6, "us", 2);

@@ -22,20 +22,31 @@ inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(float(q.w()), f
 inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) { return btTransform(ToBt(q), ToBt(p)); }
 
 // Pairs are made only between objects that may interact: not parts of the same body, layers
-// not ignored, and at least one side simulated (or a trigger on a body).
+// not ignored, and at least one side simulated (or a trigger on a body that someone hears).
+// It runs for every candidate pair of every moving object each step, so it reads only the
+// proxies themselves: group = layer | flags, mask = the layers it collides with.
 struct LayerPairFilter : public btOverlapFilterCallback {
-  const uint32_t* _ignore = nullptr;  // the world's layer matrix
+  static constexpr int kDynamic = 1 << 5;  // moved by the solver
+  static constexpr int kTrigger = 1 << 6;  // reports overlaps only
+  static constexpr int kOnBody = 1 << 7;   // is or rides on a rigid body
+  static constexpr int kSolid = 1 << 8;    // has a shape that touches things
+  static constexpr int kListens = 1 << 9;  // a component on its side takes trigger events
 
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    auto* a = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-    auto* b = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-    if (!a || !b) return true;
-    if (!a->_solid || !b->_solid) return false;
-    if (a->_body && a->_body == b->_body) return false;
-    if (_ignore[a->_layer] & (1u << b->_layer)) return false;
-    // Trigger overlaps matter only to listeners; unheard pairs would cost as much as real ones.
-    if (a->_trigger || b->_trigger) return (a->_body || b->_body) && ((a->_hooks | b->_hooks) & kHookTrigger);
-    return a->_dynamic || b->_dynamic;
+    int a = p0->m_collisionFilterGroup, b = p1->m_collisionFilterGroup;
+    if (!((unsigned(p0->m_collisionFilterMask) >> (b & 31)) & 1u)) return false;
+    if (!(a & b & kSolid)) return false;
+    if ((a | b) & kTrigger) {
+      // Trigger overlaps matter only to listeners; unheard pairs would cost as much as real ones.
+      if (!((a | b) & kOnBody) || !((a | b) & kListens)) return false;
+      if (a & b & kOnBody) {
+        auto* pa = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* pb = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (pa && pb && pa->_body == pb->_body) return false;  // a body and its own trigger
+      }
+      return true;
+    }
+    return (a | b) & kDynamic;
   }
 };
 

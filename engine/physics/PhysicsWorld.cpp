@@ -139,8 +139,19 @@ struct TriangleOverlap : public btTriangleCallback {
 
 }  // namespace
 
+int PhysicsWorld::FilterGroup(const PhysicsProxy& p) const {
+  int g = p._layer;
+  if (p._dynamic) g |= LayerPairFilter::kDynamic;
+  if (p._trigger) g |= LayerPairFilter::kTrigger;
+  if (p._body) g |= LayerPairFilter::kOnBody;
+  if (p._solid) g |= LayerPairFilter::kSolid;
+  if (p._hooks & kHookTrigger) g |= LayerPairFilter::kListens;
+  return g;
+}
+
+int PhysicsWorld::FilterMask(const PhysicsProxy& p) const { return int(~_ignore[p._layer]); }
+
 PhysicsWorld::PhysicsWorld() : _state(std::make_unique<PhysicsState>()) {
-  _state->_filter._ignore = _ignore;
   _state->_world.getPairCache()->setOverlapFilterCallback(&_state->_filter);
   _state->_world.setGravity(ToBt(_gravity));
   _state->_world.setForceUpdateAllAabbs(false);
@@ -332,8 +343,7 @@ void PhysicsWorld::MakeStandalone(Collider* c) {
   o->forceActivationState(c->_attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   o->setUserPointer(&c->_proxy);
   if (!c->_attached && ++_staticsAdded == kRebalanceAfter) _rebalanceIn = 3;
-  _state->_world.addCollisionObject(o, c->_attached ? int(btBroadphaseProxy::KinematicFilter) : int(btBroadphaseProxy::StaticFilter),
-                                    int(btBroadphaseProxy::AllFilter));
+  _state->_world.addCollisionObject(o, FilterGroup(p), FilterMask(p));
 }
 
 void PhysicsWorld::DropStandalone(Collider* c) {
@@ -564,8 +574,7 @@ void PhysicsWorld::RefreshBodyFlags(Rigidbody* rb) {
   }
   body->updateInertiaTensor();
   if (body->getCollisionShape()) {
-    w.addRigidBody(body, rb->_isKinematic ? int(btBroadphaseProxy::KinematicFilter) : int(btBroadphaseProxy::DefaultFilter),
-                   int(btBroadphaseProxy::AllFilter));
+    w.addRigidBody(body, FilterGroup(rb->_proxy), FilterMask(rb->_proxy));
     rb->ApplyGravityFlag();
   }
   _jointsPending = true;
@@ -575,8 +584,7 @@ void PhysicsWorld::ReAddBody(Rigidbody* rb) {
   btRigidBody* body = rb->_body;
   if (!body || !body->isInWorld()) return;
   _state->_world.removeRigidBody(body);
-  _state->_world.addRigidBody(body, rb->_isKinematic ? int(btBroadphaseProxy::KinematicFilter) : int(btBroadphaseProxy::DefaultFilter),
-                              int(btBroadphaseProxy::AllFilter));
+  _state->_world.addRigidBody(body, FilterGroup(rb->_proxy), FilterMask(rb->_proxy));
   rb->ApplyGravityFlag();
   if (!rb->_isKinematic) body->activate(true);
 }

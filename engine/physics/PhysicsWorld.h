@@ -26,6 +26,7 @@ class Rigidbody;
 class Joint;
 class Scene;
 struct PhysicsState;
+struct PhysicsProxy;
 
 // Timings of the last step (s), for benchmarks and diagnostics.
 struct PhysicsStepStats {
@@ -126,6 +127,9 @@ private:
   void ReadContacts();
   void DispatchContacts();
   void SyncForQuery();
+  // What the pair filter reads from a broadphase proxy: layer and flags, and the layers it meets.
+  int FilterGroup(const PhysicsProxy& p) const;
+  int FilterMask(const PhysicsProxy& p) const;
   // Bullet's per-pair narrowphase hook: trigger pairs nobody listens to are not computed.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   void NoteDead(const void* p);
