@@ -89,9 +89,21 @@ btCollisionShape* MeshCollider::CreateShape(const glm::vec3& scale) const {
     hull = true;
   }
   if (hull) {
+    // Flat-shaded meshes repeat each corner per face; the hull needs it once (support
+    // queries walk every point, every contact, every step).
     std::vector<btVector3> points;
     points.reserve(m._vertices.size());
-    for (const glm::vec3& v : m._vertices) points.push_back(ToBt(v * scale));
+    for (const glm::vec3& v : m._vertices) {
+      btVector3 p = ToBt(v * scale);
+      bool seen = false;
+      if (m._vertices.size() <= 512)
+        for (const btVector3& q : points)
+          if ((q - p).length2() < btScalar(1e-12)) {
+            seen = true;
+            break;
+          }
+      if (!seen) points.push_back(p);
+    }
     auto* shape = new btConvexHullShape(&points[0].x(), int(points.size()), sizeof(btVector3));
     shape->setMargin(kHullMargin);
     shape->recalcLocalAabb();  // the cached box still holds the default margin
