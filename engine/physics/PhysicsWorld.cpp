@@ -357,8 +357,31 @@ void PhysicsWorld::UpdateStandalonePose(Collider* c) {
   if (!c->_object) return;
   btTransform pose = ShapePose(*c, c->LocalCenter());
   if (!CheckPlacement(*c, pose)) return;
+  btVector3 oldLo, oldHi;
+  if (!c->_attached) c->_shape->getAabb(c->_object->getWorldTransform(), oldLo, oldHi);
   c->_object->setWorldTransform(pose);
   _state->_world.updateSingleAabb(c->_object);
+  if (!c->_attached) {
+    // A static collider that moves wakes the bodies it left or reached, so that they fall or
+    // their contacts and trigger overlaps are measured again.
+    btVector3 lo, hi;
+    c->_shape->getAabb(pose, lo, hi);
+    WakeBodiesIn(oldLo, oldHi);
+    WakeBodiesIn(lo, hi);
+  }
+}
+
+void PhysicsWorld::WakeBodiesIn(const btVector3& lo, const btVector3& hi) {
+  std::vector<btCollisionObject*>& cand = _state->_candidates;
+  cand.clear();
+  CandidateCollector cc;
+  cc._out = &cand;
+  btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
+  for (btDbvt& tree : _state->_broadphase.m_sets) tree.collideTVNoStackAlloc(tree.m_root, volume, _state->_nodeStack, cc);
+  for (btCollisionObject* o : cand) {
+    auto* p = static_cast<const PhysicsProxy*>(o->getUserPointer());
+    if (p && p->_dynamic && !o->isActive()) o->activate(true);
+  }
 }
 
 Rigidbody* PhysicsWorld::OwnerBodyOf(const Collider* c) const {

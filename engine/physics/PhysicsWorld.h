@@ -17,6 +17,7 @@ struct btBroadphasePair;
 struct btDispatcherInfo;
 class btConvexShape;
 class btTransform;
+class btVector3;
 
 namespace engine {
 
@@ -102,6 +103,7 @@ private:
   void MakeStandalone(Collider* c);
   void DropStandalone(Collider* c);
   void UpdateStandalonePose(Collider* c);
+  void WakeBodiesIn(const btVector3& lo, const btVector3& hi);
   // Body lifecycle.
   void AddBody(Rigidbody* rb);
   void RemoveBody(Rigidbody* rb);

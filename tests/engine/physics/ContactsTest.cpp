@@ -221,3 +221,24 @@ TEST_F(PhysicsTest, CompoundContactsNameTheChildCollider) {
   EXPECT_TRUE(gp->_lastOther == ends[0] || gp->_lastOther == ends[1]);
   EXPECT_EQ(rp->_lastOther, ground->GetComponent<BoxCollider>());
 }
+
+TEST_F(PhysicsTest, MovingAStaticColliderWakesWhatItTouched) {
+  // A box asleep on a platform falls when the platform is taken away; a body asleep in a
+  // trigger zone leaves it when the zone is moved.
+  GameObject* platform = Box("Platform", {0, 0, 0}, {4, 1, 4}, false);
+  GameObject* box = Box("Box", {0, 1, 0}, {1, 1, 1}, true);
+  GameObject* zone = Box("Zone", {10, 0, 0}, {4, 4, 4}, false);
+  zone->GetComponent<BoxCollider>()->SetTrigger(true);
+  auto* zp = zone->AddComponent<ContactProbe>();
+  GameObject* floater = Box("Floater", {10, 0, 0}, {1, 1, 1}, true);
+  floater->GetComponent<Rigidbody>()->SetUseGravity(false);
+  Steps(150);
+  ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+  ASSERT_TRUE(floater->GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_EQ(zp->_tEnter, 1);
+  platform->transform()->SetPosition({0, -50, 0});
+  zone->transform()->SetPosition({10, 50, 0});
+  Steps(40);
+  EXPECT_LT(box->transform()->position().y, -2.0f);
+  EXPECT_EQ(zp->_tExit, 1);
+}
