@@ -23,6 +23,12 @@
 #include "engine/rig/RegisterRigTypes.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiTypes.h"
+#include "game/GameTypes.h"
+#include "game/core/GameController.h"
+#include "game/level/LevelDebug.h"
+#include "game/level/LevelService.h"
+
+#include <SDL.h>
 
 namespace {
 
@@ -39,11 +45,14 @@ struct Options {
   uint64_t _seed = 1;
   std::string _scene;            // scene resource; empty = the game's scene list
   int _autoplay = -1;            // levels for the bot; -1 = a person plays
+  bool _shatter = false;         // shatter the building around _shatterPoint once it stands
+  glm::vec3 _shatterPoint{0.0f}; // m, world space
 };
 
 const char* kUsage =
     "usage: rubble [--headless] [--frames N] [--screenshot out.png] [--window WxH]\n"
-    "              [--data-dir DIR] [--seed S] [--scene PATH] [--autoplay N]\n";
+    "              [--data-dir DIR] [--seed S] [--scene PATH] [--autoplay N]\n"
+    "              [--shatter X,Y,Z]\n";
 
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
   try {
@@ -100,6 +109,14 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (!value(v)) return false;
       if (!ParseInt(v, 1, 1 << 20, n)) return Log::Error("--autoplay: expected a number of levels, got \"" + v + "\""), false;
       o._autoplay = int(n);
+    } else if (a == "--shatter") {
+      if (!value(v)) return false;
+      float x = 0, y = 0, z = 0;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%f,%f,%f%c", &x, &y, &z, &tail) != 3)
+        return Log::Error("--shatter: expected X,Y,Z in metres, got \"" + v + "\""), false;
+      o._shatter = true;
+      o._shatterPoint = glm::vec3(x, y, z);
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -122,12 +139,7 @@ std::string DefaultDataDir() {
 // The engine's modules in frame order: input polls first, physics steps in the fixed
 // steps, rendering draws the cameras, the UI draws over them, audio runs last.
 engine::RenderModule* InstallModules(engine::Engine& e, const Options& o) {
-  engine::RegisterRenderTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterAnimTypes();
-  engine::RegisterRigTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterUiTypes();
+  RegisterGameTypes();
 
   bool nullRender = o._headless && o._screenshot.empty();
   e.AddModule(std::make_unique<engine::InputModule>(
@@ -169,14 +181,25 @@ int main(int argc, char** argv) {
   engine::Engine e(config);
   engine::RenderModule* render = InstallModules(e, o);
 
-  // Game start-up (services, the game's scene list) is wired here; until then the demo.
-  bool gameLoaded = false;
   if (o._autoplay > 0) {
-    Log::Error("--autoplay: the autoplay bot is not part of this build");
+    Log::Error("--autoplay: the autoplay bot needs the bombs and screens, which this build does not have yet");
     return 2;
   }
-  e.SetSceneList({o._scene.empty() ? std::string("Demo/Demo") : o._scene});
+  // The game's scene unless another one is asked for (the demo: --scene Demo/Demo).
+  bool gameLoaded = o._scene.empty();
+  e.SetSceneList({gameLoaded ? std::string("Scenes/Game") : o._scene});
   e.LoadScene(0, true);
+
+  // The phone's pause and resume: the window losing or gaining focus saves the player record.
+  if (auto* input = e.GetModule<engine::InputModule>())
+    if (auto* sdl = input->FindSource<engine::SdlInputSource>())
+      sdl->AddListener([](const SDL_Event& ev) {
+        if (ev.type != SDL_WINDOWEVENT) return;
+        bool gained = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        if (!gained && ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+        if (GameController* gc = GameController::Instance()) gc->OnApplicationFocus(gained);
+      });
+  bool shattered = false;
 
   // Screenshots and headless runs step a fixed 1/60 s so they repeat exactly.
   bool fixedSteps = o._headless || !o._screenshot.empty();
@@ -191,7 +214,14 @@ int main(int argc, char** argv) {
     }
     e.Tick(dt);
     if (!gameLoaded && engine::Input::GetKeyDown(engine::KeyCode::Escape)) e.RequestQuit();
+    if (o._shatter && !shattered && gameLoaded && LevelService::Instance().levelController()) {
+      shattered = true;
+      int n = LevelDebug::ShatterAround(o._shatterPoint, 3.0f);
+      Log::Info("--shatter: " + std::to_string(n) + " pieces shattered around the point");
+    }
   }
+  if (gameLoaded)
+    if (GameController* gc = GameController::Instance()) gc->OnApplicationQuit();
   if (!o._screenshot.empty() && render->LastCapture().Empty()) return 1;
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "game/core/ServiceLifetime.h"
 #include "game/data/PlayerData.h"
 #include "game/data/PlayerSignInData.h"
+#include "game/level/LevelService.h"
 
 namespace {
 void Step(const char* what) { engine::Log::Info(std::string("GameController start-up: ") + what); }
@@ -54,7 +55,12 @@ void GameController::Awake() {
 
   // In this order, each added with the service it starts:
   //   UIManager.Init()
-  //   LevelService.Instance.Init()   (first use of the player record)
+  LevelService& levels = LevelService::Instance();
+  // The asynchronous building loads run as this controller's routines.
+  engine::Ref<GameController> self(this);
+  levels._callouts._routineOwner = [self]() -> engine::Component* { return self.Get(); };
+  levels.Init();  // first use of the player record
+  Step("LevelService");
   //   SkinService.Instance.Init()
   //   BombUpService.Instance.Init()
   //   UIRewardService.Instance.Init()
@@ -74,7 +80,8 @@ void GameController::InitPool() {
 
 void GameController::Start() {
   // The opening sequence, each added with its part:
-  //   LevelService.Instance.LoadLevel()
+  LevelService::Instance().LoadLevel();
+  Step("LoadLevel");
   //   UIManager.OpenPanel<UIMenuPanel>()
   //   UIManager.OpenPanel<UIHomePanel>()
   //   AudioManager: play MusicName.BGM

@@ -48,7 +48,7 @@ TEST(GameControllerStartUp, RunsItsStepsInOrderAndWiresTheSharedAccessPoints) {
   std::vector<std::string> steps;
   for (const auto& e : log.Entries())
     if (e._text.rfind("GameController start-up: ", 0) == 0) steps.push_back(e._text.substr(25));
-  EXPECT_EQ(steps, (std::vector<std::string>{"Instance", "EventManager", "PoolManager", "InitPool"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"Instance", "EventManager", "PoolManager", "LevelService", "InitPool"}));
   EXPECT_EQ(GameController::Instance(), gc);
   ASSERT_NE(GameController::EventManager(), nullptr);
   EXPECT_EQ(PoolManager::Instance(), pools);
