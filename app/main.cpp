@@ -13,6 +13,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/SdlInputSource.h"
@@ -130,11 +131,6 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   return true;
 }
 
-std::string DefaultDataDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "rubble").string();
-  if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/rubble").string();
-  return (fs::temp_directory_path() / "rubble").string();
-}
 
 // The engine's modules in frame order: input polls first, physics steps in the fixed
 // steps, rendering draws the cameras, the UI draws over them, audio runs last.
@@ -168,7 +164,7 @@ int main(int argc, char** argv) {
   if (o._headless && !o._screenshot.empty())
     Log::Warning("--screenshot renders with offscreen GL; --headless keeps only the null audio");
 
-  std::string dataDir = o._dataDir.empty() ? DefaultDataDir() : o._dataDir;
+  std::string dataDir = engine::DataFolder::Resolve(o._dataDir);
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) Log::Error("data folder \"" + dataDir + "\" cannot be made: " + ec.message());
