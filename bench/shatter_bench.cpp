@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -199,14 +200,22 @@ class BudgetReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) _us[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // With repetitions the median stands for the benchmark; a single run stands for itself.
+    for (const Run& r : runs) {
+      const std::string& name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        _us[name] = r.GetAdjustedRealTime();
+        _median.insert(name);
+      } else if (r.run_type == Run::RT_Iteration && !_median.count(name)) {
+        _us[name] = r.GetAdjustedRealTime();
+      }
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     auto get = [&](const char* name) { auto it = _us.find(name); return it == _us.end() ? -1.0 : it->second; };
     double split = get("BM_HullSplitBox"), copy = get("BM_HullCopyBox");
-    std::printf("\nshatter budgets (microseconds per operation):\n");
+    std::printf("\nshatter budgets (microseconds per operation%s):\n", _median.empty() ? "" : ", medians of repetitions");
     if (split >= 0) std::printf("  hull split of a 12-triangle box, with cap: %8.3f  budget <= 3\n", split);
     if (split >= 0 && copy > 0)
       std::printf("  ... against a plain copy of its data (%.3f):  %6.2fx   budget <= 10x\n", copy, split / copy);
@@ -220,6 +229,7 @@ public:
 
 private:
   std::map<std::string, double> _us;
+  std::set<std::string> _median;  // names whose figure is the median of repetitions
 };
 
 }  // namespace

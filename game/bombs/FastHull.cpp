@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
@@ -22,6 +23,7 @@ struct SplitScratch {
   std::vector<float> distance;      // signed distance of each source vertex to the plane
   std::vector<uint32_t> remap;      // source vertex -> index in its half
   std::vector<uint8_t> side;        // source vertex -> 0 for A, 1 for B
+  std::vector<uint32_t> order[2];   // source vertices of A and of B, in source order (counts aside)
   std::vector<CapFiller::CutEdge> cutEdges;
   std::vector<glm::vec3> cutPoints;  // distinct points made by this split
   std::vector<CutVertex> cutVertices;  // new vertices on the plane, shared by both halves
@@ -32,6 +34,74 @@ SplitScratch& Scratch() {
   thread_local SplitScratch scratch;
   return scratch;
 }
+
+// Arrays of spent hulls kept, emptied, for the halves of later splits on the same thread:
+// a split then allocates nothing once the first few have run.
+class SpareArrays {
+public:
+  SpareArrays() { _live = this; }
+  ~SpareArrays() {
+    _live = nullptr;
+    for (void* p : _blocks) ::operator delete(p);
+  }
+  SpareArrays(const SpareArrays&) = delete;
+  SpareArrays& operator=(const SpareArrays&) = delete;
+
+  // This thread's spares, made on first use.
+  static SpareArrays& Mine() {
+    thread_local SpareArrays spares;
+    return spares;
+  }
+  // This thread's spares if they exist and are not yet destroyed; a hull destroyed at thread
+  // or program exit then simply frees its arrays.
+  static SpareArrays* Live() { return _live; }
+
+  template <class T> void Give(std::vector<T>& v) {
+    auto& pool = Pool<T>();
+    if (v.capacity() == 0 || v.capacity() > kMaxElements || pool.size() >= kMaxPerKind) return;
+    v.clear();
+    pool.push_back(std::move(v));
+  }
+  template <class T> void Take(std::vector<T>& v) {
+    auto& pool = Pool<T>();
+    if (pool.empty()) return;
+    v = std::move(pool.back());
+    pool.pop_back();
+  }
+
+  // Memory for one hull object, or null when none is kept.
+  void* TakeBlock() {
+    if (_blocks.empty()) return nullptr;
+    void* p = _blocks.back();
+    _blocks.pop_back();
+    return p;
+  }
+  // False when enough blocks are kept already: the caller frees it.
+  bool GiveBlock(void* p) {
+    if (_blocks.size() >= kMaxPerKind) return false;
+    _blocks.push_back(p);
+    return true;
+  }
+
+private:
+  static constexpr size_t kMaxPerKind = 16;
+  static constexpr size_t kMaxElements = 4096;  // bigger arrays are freed: spares stay small
+
+  template <class T> std::vector<std::vector<T>>& Pool() {
+    if constexpr (std::is_same_v<T, glm::vec3>) return _vec3;
+    else if constexpr (std::is_same_v<T, glm::vec4>) return _vec4;
+    else if constexpr (std::is_same_v<T, glm::vec2>) return _vec2;
+    else return _index;
+  }
+
+  static thread_local SpareArrays* _live;
+  std::vector<std::vector<glm::vec3>> _vec3;
+  std::vector<std::vector<glm::vec4>> _vec4;
+  std::vector<std::vector<glm::vec2>> _vec2;
+  std::vector<std::vector<uint32_t>> _index;
+  std::vector<void*> _blocks;  // memory of destroyed hull objects
+};
+thread_local SpareArrays* SpareArrays::_live = nullptr;
 
 constexpr float kOnPlane = 1e-6f;  // m
 
@@ -100,29 +170,33 @@ void AppendCap(FastHull& h, const CapFiller& cap, const glm::vec3& normal, bool 
   if (h.tangents) Extend(*h.tangents, sideA ? cap.TangentsA() : cap.TangentsB());
   if (h.uvs) Extend(*h.uvs, sideA ? cap.UvsA() : cap.UvsB());
   const auto& tris = cap.Triangles();
+  size_t used = h.indices.size();
+  h.indices.resize(used + tris.size() / 3 * 3);
+  uint32_t* o = h.indices.data() + used;
+  // A reverses B's winding: the two caps face opposite ways.
+  const int second = sideA ? 2 : 1, third = sideA ? 1 : 2;
   for (size_t i = 0; i + 2 < tris.size(); i += 3) {
     const glm::vec3 &p0 = points[tris[i]], &p1 = points[tris[i + 1]], &p2 = points[tris[i + 2]];
     if (p0 == p1 || p1 == p2 || p2 == p0) continue;  // collapsed onto a line: nothing to draw
-    if (sideA) h.indices.insert(h.indices.end(), {base + tris[i], base + tris[i + 2], base + tris[i + 1]});
-    else h.indices.insert(h.indices.end(), {base + tris[i], base + tris[i + 1], base + tris[i + 2]});
+    o[0] = base + tris[i];
+    o[1] = base + tris[i + second];
+    o[2] = base + tris[i + third];
+    o += 3;
   }
+  h.indices.resize(size_t(o - h.indices.data()));
 }
 
-// Copies each source attribute to its place in the half of its side. The halves are sized
-// already; choosing the destination by index keeps the loop free of unpredictable branches.
-template <class T>
-void Distribute(const std::vector<T>& src, const std::vector<uint8_t>& side, const std::vector<uint32_t>& remap,
-                std::vector<T>& a, std::vector<T>& b) {
-  T* dst[2] = {a.data(), b.data()};
-  for (size_t i = 0; i < src.size(); ++i) dst[side[i]][remap[i]] = src[i];
-}
-
-// Writes the cut's new vertices after each half's copied vertices: the k-th one has index
-// count + k in either half.
+// Fills a half's array: its source vertices in order, then the cut's new vertices, so the
+// k-th new vertex has index count + k. Appending in order writes each element once.
 template <class T, class Get>
-void PlaceCut(std::vector<T>& a, uint32_t countA, std::vector<T>& b, uint32_t countB, const std::vector<CutVertex>& cut,
-              Get get) {
-  for (size_t k = 0; k < cut.size(); ++k) a[countA + k] = b[countB + k] = get(cut[k]);
+void FillHalf(std::vector<T>& dst, const std::vector<T>& src, const uint32_t* order, uint32_t count,
+              const std::vector<CutVertex>& cut, Get get) {
+  dst.resize(count + cut.size());
+  T* o = dst.data();
+  const T* from = src.data();
+  for (uint32_t k = 0; k < count; ++k) o[k] = from[order[k]];
+  o += count;
+  for (const CutVertex& v : cut) *o++ = get(v);
 }
 
 }  // namespace
@@ -156,13 +230,41 @@ FastHull::FastHull(const engine::Mesh& mesh) {
   if (!mesh._uv.empty() && mesh._uv.size() == n) uvs = mesh._uv;
 }
 
+FastHull::~FastHull() {
+  SpareArrays* spares = SpareArrays::Live();
+  if (!spares) return;
+  spares->Give(vertices);
+  spares->Give(indices);
+  if (normals) spares->Give(*normals);
+  if (tangents) spares->Give(*tangents);
+  if (uvs) spares->Give(*uvs);
+}
+
+void* FastHull::operator new(size_t size) {
+  if (size == sizeof(FastHull))
+    if (void* p = SpareArrays::Mine().TakeBlock()) return p;
+  return ::operator new(size);
+}
+
+void FastHull::operator delete(void* p, size_t size) {
+  SpareArrays* spares = SpareArrays::Live();
+  if (size == sizeof(FastHull) && spares && spares->GiveBlock(p)) return;
+  ::operator delete(p);
+}
+
 std::unique_ptr<FastHull> FastHull::Like(const FastHull& reference, size_t vertexCount, size_t indexCount) {
   std::unique_ptr<FastHull> h(new FastHull());
+  SpareArrays& spares = SpareArrays::Mine();
+  spares.Take(h->vertices);
+  spares.Take(h->indices);
+  if (reference.normals) spares.Take(h->normals.emplace());
+  if (reference.tangents) spares.Take(h->tangents.emplace());
+  if (reference.uvs) spares.Take(h->uvs.emplace());
   h->vertices.reserve(vertexCount);
   h->indices.reserve(indexCount);
-  if (reference.normals) h->normals.emplace().reserve(vertexCount);
-  if (reference.tangents) h->tangents.emplace().reserve(vertexCount);
-  if (reference.uvs) h->uvs.emplace().reserve(vertexCount);
+  if (h->normals) h->normals->reserve(vertexCount);
+  if (h->tangents) h->tangents->reserve(vertexCount);
+  if (h->uvs) h->uvs->reserve(vertexCount);
   return h;
 }
 
@@ -205,6 +307,8 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   s.side.resize(vertexCount);
   s.cutEdges.clear();
   s.cutPoints.clear();
+  s.order[0].resize(vertexCount);
+  s.order[1].resize(vertexCount);
 
   // Sides: A holds what lies on the normal's side (distance 0 included).
   const float offset = glm::dot(normal, localPointOnPlane);
@@ -218,10 +322,12 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
     s.distance[i] = d;
     s.side[i] = d >= 0.0f ? 0 : 1;
     if (d >= 0.0f) {
+      s.order[0][countA] = uint32_t(i);
       s.remap[i] = countA++;
       minA = std::min(minA, d);
       maxA = std::max(maxA, d);
     } else {
+      s.order[1][countB] = uint32_t(i);
       s.remap[i] = countB++;
       minB = std::min(minB, d);
       maxB = std::max(maxB, d);
@@ -240,18 +346,7 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   auto b = Like(*this, countB + 3 * crossing, indices.size() + 12 * crossing);
   FastHull* half[2] = {a.get(), b.get()};
   const uint32_t count[2] = {countA, countB};
-  for (int h = 0; h < 2; ++h) {
-    size_t n = count[h] + 2 * crossing;
-    half[h]->vertices.resize(n);
-    if (normals) half[h]->normals->resize(n);
-    if (tangents) half[h]->tangents->resize(n);
-    if (uvs) half[h]->uvs->resize(n);
-    half[h]->indices.resize(indices.size() + 6 * crossing);
-  }
-  Distribute(vertices, s.side, s.remap, a->vertices, b->vertices);
-  if (normals) Distribute(*normals, s.side, s.remap, *a->normals, *b->normals);
-  if (tangents) Distribute(*tangents, s.side, s.remap, *a->tangents, *b->tangents);
-  if (uvs) Distribute(*uvs, s.side, s.remap, *a->uvs, *b->uvs);
+  for (int h = 0; h < 2; ++h) half[h]->indices.resize(indices.size() + 6 * crossing);
 
   std::vector<CutVertex>& cut = s.cutVertices;
   cut.resize(2 * crossing);
@@ -309,10 +404,14 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   }
   a->indices.resize(written[0]);
   b->indices.resize(written[1]);
-  PlaceCut(a->vertices, countA, b->vertices, countB, cut, [](const CutVertex& v) { return v.position; });
-  if (normals) PlaceCut(*a->normals, countA, *b->normals, countB, cut, [](const CutVertex& v) { return v.normal; });
-  if (tangents) PlaceCut(*a->tangents, countA, *b->tangents, countB, cut, [](const CutVertex& v) { return v.tangent; });
-  if (uvs) PlaceCut(*a->uvs, countA, *b->uvs, countB, cut, [](const CutVertex& v) { return v.uv; });
+  for (int h = 0; h < 2; ++h) {
+    FastHull& o = *half[h];
+    const uint32_t* order = s.order[h].data();
+    FillHalf(o.vertices, vertices, order, count[h], cut, [](const CutVertex& v) { return v.position; });
+    if (normals) FillHalf(*o.normals, *normals, order, count[h], cut, [](const CutVertex& v) { return v.normal; });
+    if (tangents) FillHalf(*o.tangents, *tangents, order, count[h], cut, [](const CutVertex& v) { return v.tangent; });
+    if (uvs) FillHalf(*o.uvs, *uvs, order, count[h], cut, [](const CutVertex& v) { return v.uv; });
+  }
 
   if (fillCut && !s.cutEdges.empty() && s.cap.Fill(s.cutEdges, normal, uvMapper)) {
     AppendCap(*a, s.cap, normal, true);

@@ -21,6 +21,11 @@ public:
   // Copies the mesh's vertices and triangles, and its normals, tangents and uvs when it has
   // them. A mesh with non-finite or out-of-range data gives an invalid hull (logged).
   explicit FastHull(const engine::Mesh& mesh);
+  // Hands its arrays to this thread's spares, so the next split's halves start with capacity.
+  ~FastHull() override;
+  // Hull objects too are recycled per thread: each split makes two.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
   // An empty hull with room for `vertexCount`/`indexCount` elements, carrying normals,
   // tangents and uvs exactly when `reference` does.
   static std::unique_ptr<FastHull> Like(const FastHull& reference, size_t vertexCount, size_t indexCount);

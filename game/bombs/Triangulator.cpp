@@ -5,6 +5,15 @@
 
 #include "engine/core/Log.h"
 
+namespace {
+// x % n without a division in the cases the loops meet (x below 2n): positions wrap often.
+size_t Wrap(size_t x, size_t n) {
+  if (x < n) return x;
+  x -= n;
+  return x < n ? x : x % n;
+}
+}  // namespace
+
 bool Triangulator::PointInTriangle(const glm::vec3& p, const glm::vec3& t0, const glm::vec3& t1, const glm::vec3& t2,
                                    const glm::vec3& normal) {
   glm::vec3 c = glm::cross(t1 - t0, t2 - t0);
@@ -38,7 +47,7 @@ void Triangulator::Triangulate(const std::vector<glm::vec3>& points, const std::
   // What ear clipping could not finish is closed as a fan.
   for (size_t l : _order) {
     Loop& loop = _loops[l];
-    while (loop.size() >= 3) CutEar(loop, 1 % loop.size(), triangles);
+    while (loop.size() >= 3) CutEar(loop, Wrap(1, loop.size()), triangles);
   }
   _points = nullptr;
 }
@@ -62,8 +71,8 @@ void Triangulator::BuildLoops(const std::vector<Edge>& edges) {
 void Triangulator::UpdateConcavity(Loop& loop, size_t k) const {
   size_t n = loop.size();
   const glm::vec3& a = (*_points)[loop[k].from];
-  const glm::vec3& b = (*_points)[loop[(k + 1) % n].from];
-  const glm::vec3& c = (*_points)[loop[(k + 2) % n].from];
+  const glm::vec3& b = (*_points)[loop[Wrap(k + 1, n)].from];
+  const glm::vec3& c = (*_points)[loop[Wrap(k + 2, n)].from];
   // Collinear corners (two cut edges along one face) are flat, not reflex, even when rounding
   // tips them over.
   glm::vec3 ab = b - a, bc = c - b;
@@ -79,7 +88,7 @@ bool Triangulator::HasConcaveInside(const Loop& loop, uint32_t t0, uint32_t t1, 
   size_t n = loop.size();
   for (size_t k = 0; k < n; ++k) {
     if (!loop[k].concave) continue;
-    uint32_t q = loop[(k + 1) % n].from;
+    uint32_t q = loop[Wrap(k + 1, n)].from;
     if (q == t0 || q == t1 || q == t2) continue;
     if (PointInTriangle(p[q], p[t0], p[t1], p[t2], _normal)) return true;
   }
@@ -98,7 +107,7 @@ bool Triangulator::FindBridge(size_t orderIndex, uint32_t t0, uint32_t t1, uint3
     size_t n = other.size();
     for (size_t k = 0; k < n; ++k) {
       if (!other[k].concave) continue;
-      size_t j = (k + 1) % n;
+      size_t j = Wrap(k + 1, n);
       const glm::vec3& q = p[other[j].from];
       if (!PointInTriangle(q, p[t0], p[t1], p[t2], _normal)) continue;
       float value = glm::dot(q - p[t0], side);
@@ -119,11 +128,11 @@ void Triangulator::Bridge(Loop& loop, size_t i, const Loop& other, size_t anchor
   size_t n = other.size();
   _insert.clear();
   _insert.push_back({a, b, false});
-  for (size_t k = 0; k < n; ++k) _insert.push_back(other[(anchor + k) % n]);
+  for (size_t k = 0; k < n; ++k) _insert.push_back(other[Wrap(anchor + k, n)]);
   _insert.push_back({b, a, false});
   loop.insert(loop.begin() + std::ptrdiff_t(i), _insert.begin(), _insert.end());
   size_t size = loop.size(), run = _insert.size();
-  UpdateConcavity(loop, (i + size - 1) % size);
+  UpdateConcavity(loop, Wrap(i + size - 1, size));
   UpdateConcavity(loop, i);
   UpdateConcavity(loop, i + run - 2);
   UpdateConcavity(loop, i + run - 1);
@@ -131,7 +140,7 @@ void Triangulator::Bridge(Loop& loop, size_t i, const Loop& other, size_t anchor
 
 size_t Triangulator::CutEar(Loop& loop, size_t i, std::vector<uint32_t>& triangles) {
   size_t n = loop.size();
-  size_t i1 = (i + 1) % n, i2 = (i + 2) % n;
+  size_t i1 = Wrap(i + 1, n), i2 = Wrap(i + 2, n);
   uint32_t t0 = loop[i].from, t2 = loop[i2].from;
   triangles.push_back(t0);
   triangles.push_back(loop[i1].from);
@@ -144,7 +153,7 @@ size_t Triangulator::CutEar(Loop& loop, size_t i, std::vector<uint32_t>& triangl
   loop.erase(loop.begin() + std::ptrdiff_t(i));
   size_t m = loop.size();
   size_t shortcut = i1 > i ? i : i1;
-  UpdateConcavity(loop, (shortcut + m - 1) % m);  // describes t0
+  UpdateConcavity(loop, Wrap(shortcut + m - 1, m));  // describes t0
   UpdateConcavity(loop, shortcut);                // describes t2
   return shortcut;
 }
@@ -158,7 +167,7 @@ size_t Triangulator::ClipLoop(size_t orderIndex, std::vector<uint32_t>& triangle
     Loop& loop = _loops[_order[orderIndex]];
     size_t n = loop.size();
     if (n < 3) return orderIndex;
-    uint32_t t0 = loop[i].from, t1 = loop[(i + 1) % n].from, t2 = loop[(i + 2) % n].from;
+    uint32_t t0 = loop[i].from, t1 = loop[Wrap(i + 1, n)].from, t2 = loop[Wrap(i + 2, n)].from;
     size_t otherOrder = 0, anchor = 0;
     // A flat corner waits until a neighbour's ear makes it a real corner: an ear without area
     // would leave a seam whose later cuts no longer meet the sides' cut points exactly.
