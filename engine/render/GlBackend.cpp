@@ -283,6 +283,10 @@ bool GlBackend::Init(const RenderConfig& config) {
     Log::Warning("Renderer: no display (" + why + "), rendering offscreen");
   }
   s._videoInit = true;
+  // Mesa's drivers leave allocations behind when they are unloaded, and reloading them costs
+  // time: the video subsystem and the GL library stay loaded for the rest of the process.
+  static const bool pinned = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)pinned;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config._offscreen) flags |= SDL_WINDOW_HIDDEN;
   struct Attempt {
