@@ -1,13 +1,8 @@
 #include "engine/render/Light.h"
 
-namespace engine {
+#include "engine/core/EnabledList.h"
 
-namespace {
-std::vector<Light*>& Registry() {
-  static std::vector<Light*> all;
-  return all;
-}
-}  // namespace
+namespace engine {
 
 void Light::Reflect(TypeBuilder<Light>& t) {
   t.Enum<&Light::_type>("lightType", {{"Directional", 0}, {"Point", 1}, {"Spot", 2}});
@@ -18,28 +13,22 @@ void Light::Reflect(TypeBuilder<Light>& t) {
 
 Light::~Light() { OnDisable(); }
 
-const std::vector<Light*>& Light::All() { return Registry(); }
+const std::vector<Light*>& Light::All() { return EnabledList<Light>::All(); }
 
 Light* Light::Sun() {
   Light* best = nullptr;
-  for (Light* l : Registry())
+  for (Light* l : EnabledList<Light>::All())
     if (l->_type == LightType::Directional && (!best || l->_intensity > best->_intensity)) best = l;
   return best;
 }
 
 void Light::OnEnable() {
-  if (_registryIndex >= 0) return;
-  _registryIndex = int(Registry().size());
-  Registry().push_back(this);
+  EnabledList<Light>::Add(this, _registryIndex);
 }
 
 void Light::OnDisable() {
   if (_registryIndex < 0) return;
-  auto& r = Registry();
-  r[size_t(_registryIndex)] = r.back();
-  r[size_t(_registryIndex)]->_registryIndex = _registryIndex;
-  r.pop_back();
-  _registryIndex = -1;
+  EnabledList<Light>::Remove(_registryIndex);
 }
 
 }  // namespace engine

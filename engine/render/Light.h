@@ -39,6 +39,7 @@ private:
   Color _color{1, 0.956f, 0.839f, 1};  // warm white
   float _intensity = 1.0f;             // multiplies the colour
   bool _shadows = false;               // the sun casts shadows (a shadow map per frame)
+  template <class> friend class EnabledList;
   int _registryIndex = -1;             // slot in All()
 };
 

@@ -1,18 +1,12 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 
 namespace engine {
-
-namespace {
-std::vector<MeshRenderer*>& Registry() {
-  static std::vector<MeshRenderer*> all;
-  return all;
-}
-}  // namespace
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
   t.Field<&MeshRenderer::_materials>("materials");
@@ -64,21 +58,15 @@ Bounds MeshRenderer::bounds() const {
   return {c, e};
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return EnabledList<MeshRenderer>::All(); }
 
 void MeshRenderer::OnEnable() {
-  if (_registryIndex >= 0) return;
-  _registryIndex = int(Registry().size());
-  Registry().push_back(this);
+  EnabledList<MeshRenderer>::Add(this, _registryIndex);
 }
 
 void MeshRenderer::OnDisable() {
   if (_registryIndex < 0) return;
-  auto& r = Registry();
-  r[size_t(_registryIndex)] = r.back();
-  r[size_t(_registryIndex)]->_registryIndex = _registryIndex;
-  r.pop_back();
-  _registryIndex = -1;
+  EnabledList<MeshRenderer>::Remove(_registryIndex);
 }
 
 }  // namespace engine

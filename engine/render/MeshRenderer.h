@@ -51,6 +51,7 @@ private:
   bool _castShadows = true;
   bool _receiveShadows = true;
   bool _ownsMaterial = false;  // _materials[0] is this renderer's own clone
+  template <class> friend class EnabledList;
   int _registryIndex = -1;     // slot in All()
 };
 

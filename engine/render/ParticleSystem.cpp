@@ -1,5 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/core/EnabledList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,10 +15,6 @@
 namespace engine {
 
 namespace {
-std::vector<ParticleSystem*>& Registry() {
-  static std::vector<ParticleSystem*> all;
-  return all;
-}
 constexpr float kGravity = 9.81f;  // m/s^2
 
 float RangeOf(const glm::vec2& r) { return r.x == r.y ? r.x : Random::Range(std::min(r.x, r.y), std::max(r.x, r.y)); }
@@ -260,23 +258,16 @@ void ParticleSystem::AppendBillboards(std::vector<ColorVertex>& out, const glm::
   }
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return EnabledList<ParticleSystem>::All(); }
 
 void ParticleSystem::OnEnable() {
-  if (_registryIndex < 0) {
-    _registryIndex = int(Registry().size());
-    Registry().push_back(this);
-  }
+  EnabledList<ParticleSystem>::Add(this, _registryIndex);
   if (_playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
   if (_registryIndex < 0) return;
-  auto& r = Registry();
-  r[size_t(_registryIndex)] = r.back();
-  r[size_t(_registryIndex)]->_registryIndex = _registryIndex;
-  r.pop_back();
-  _registryIndex = -1;
+  EnabledList<ParticleSystem>::Remove(_registryIndex);
   // An object switched off (returned to a pool) loses its particles.
   _particles.clear();
   _playing = _emitting = false;

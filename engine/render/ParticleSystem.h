@@ -153,6 +153,7 @@ private:
   size_t _nextBurst = 0;                   // first burst of this cycle not yet fired
   bool _playing = false;
   bool _emitting = false;
+  template <class> friend class EnabledList;
   int _registryIndex = -1;                 // slot in All()
 };
 
