@@ -15,8 +15,10 @@ void CapFiller::ChainOutlines(std::vector<CutEdge>& edges) {
   _points.clear();
   _outline.clear();
   size_t m = edges.size(), loopStart = 0;
+  // The end being matched is carried along rather than read back from an edge just swapped
+  // into place: that read waits on the swap's stores.
+  glm::vec3 end = m > 0 ? edges[0].end : glm::vec3(0.0f);
   for (size_t i = 0; i < m; ++i) {
-    const glm::vec3 end = edges[i].end;
     size_t best = loopStart;
     float bestDistance = Distance2(end, edges[loopStart].start);
     // Only a strictly nearer start replaces the best: a distance of 0 ends the search.
@@ -33,9 +35,15 @@ void CapFiller::ChainOutlines(std::vector<CutEdge>& edges) {
       uint32_t last = uint32_t(_points.size()) - 1;
       for (uint32_t k = first; k <= last; ++k) _outline.emplace_back(k, k == last ? first : k + 1);
       loopStart = i + 1;
-    } else if (i + 1 < m && best != i) {
+      if (i + 1 < m) end = edges[i + 1].end;
+    } else if (i + 1 < m) {
       // The chain goes on with the nearest edge; a loop's first edge is never moved out of its place.
-      std::swap(edges[i + 1], edges[best]);
+      if (best != i) {
+        end = edges[best].end;
+        std::swap(edges[i + 1], edges[best]);
+      } else {
+        end = edges[i + 1].end;
+      }
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -110,13 +112,16 @@ constexpr float kOnPlane = 1e-6f;  // m
 constexpr float kSamePoint2 = 1e-12f;  // m^2
 constexpr size_t kMaxWeldedPoints = 256;
 
-const glm::vec3& Weld(std::vector<glm::vec3>& points, const glm::vec3& p) {
+// Replaces p by an earlier point of this split that it coincides with, or records it.
+void Weld(std::vector<glm::vec3>& points, glm::vec3& p) {
   for (const glm::vec3& q : points) {
     glm::vec3 d = q - p;
-    if (glm::dot(d, d) < kSamePoint2) return q;
+    if (glm::dot(d, d) < kSamePoint2) {
+      p = q;
+      return;
+    }
   }
   if (points.size() < kMaxWeldedPoints) points.push_back(p);
-  return p;
 }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -140,9 +145,8 @@ std::string Text(const glm::vec3& v) {
   return t;
 }
 
-// The point at parameter t on the edge from source vertex u to w.
-CutVertex Interpolate(const FastHull& src, uint32_t u, uint32_t w, float t) {
-  CutVertex v;
+// The point at parameter t on the edge from source vertex u to w, written in place.
+void Interpolate(const FastHull& src, uint32_t u, uint32_t w, float t, CutVertex& v) {
   v.position = src.vertices[u] + (src.vertices[w] - src.vertices[u]) * t;
   if (src.normals) {
     const auto& n = *src.normals;
@@ -152,7 +156,6 @@ CutVertex Interpolate(const FastHull& src, uint32_t u, uint32_t w, float t) {
   }
   if (src.tangents) v.tangent = (*src.tangents)[u] + ((*src.tangents)[w] - (*src.tangents)[u]) * t;
   if (src.uvs) v.uv = (*src.uvs)[u] + ((*src.uvs)[w] - (*src.uvs)[u]) * t;
-  return v;
 }
 
 // Appends attribute values to a half's array.
@@ -166,7 +169,19 @@ void AppendCap(FastHull& h, const CapFiller& cap, const glm::vec3& normal, bool 
   uint32_t base = uint32_t(h.vertices.size());
   const auto& points = cap.Points();
   Extend(h.vertices, points);
-  if (h.normals) h.normals->insert(h.normals->end(), points.size(), sideA ? -normal : normal);
+  if (h.normals) {
+    // Component by component: a whole-vector fill here stalls on each store.
+    const float sign = sideA ? -1.0f : 1.0f;
+    const float x = sign * normal.x, y = sign * normal.y, z = sign * normal.z;
+    size_t from = h.normals->size();
+    h.normals->resize(from + points.size());
+    for (size_t i = from; i < h.normals->size(); ++i) {
+      glm::vec3& n = (*h.normals)[i];
+      n.x = x;
+      n.y = y;
+      n.z = z;
+    }
+  }
   if (h.tangents) Extend(*h.tangents, sideA ? cap.TangentsA() : cap.TangentsB());
   if (h.uvs) Extend(*h.uvs, sideA ? cap.UvsA() : cap.UvsB());
   const auto& tris = cap.Triangles();
@@ -186,17 +201,44 @@ void AppendCap(FastHull& h, const CapFiller& cap, const glm::vec3& normal, bool 
   h.indices.resize(size_t(o - h.indices.data()));
 }
 
+// Walks values by position: the source values of one half's vertices in their order there
+// (step = the order's indices), or one attribute of the cut's new vertices.
+template <class T, class Step> class Walk {
+public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const T*;
+  using reference = const T&;
+
+  Walk(Step step, size_t at) : _step(step), _at(at) {}
+  reference operator*() const { return _step(_at); }
+  Walk& operator++() {
+    ++_at;
+    return *this;
+  }
+  Walk operator++(int) {
+    Walk w = *this;
+    ++_at;
+    return w;
+  }
+  bool operator==(const Walk& o) const { return _at == o._at; }
+
+private:
+  Step _step;
+  size_t _at;
+};
+
 // Fills a half's array: its source vertices in order, then the cut's new vertices, so the
-// k-th new vertex has index count + k. Appending in order writes each element once.
-template <class T, class Get>
+// k-th new vertex has index count + k. Each element is written once.
+template <class T>
 void FillHalf(std::vector<T>& dst, const std::vector<T>& src, const uint32_t* order, uint32_t count,
-              const std::vector<CutVertex>& cut, Get get) {
-  dst.resize(count + cut.size());
-  T* o = dst.data();
-  const T* from = src.data();
-  for (uint32_t k = 0; k < count; ++k) o[k] = from[order[k]];
-  o += count;
-  for (const CutVertex& v : cut) *o++ = get(v);
+              const std::vector<CutVertex>& cut, T CutVertex::*field) {
+  dst.reserve(count + cut.size());
+  auto source = [from = src.data(), order](size_t k) -> const T& { return from[order[k]]; };
+  dst.assign(Walk<T, decltype(source)>(source, 0), Walk<T, decltype(source)>(source, count));
+  auto made = [at = cut.data(), field](size_t k) -> const T& { return at[k].*field; };
+  dst.insert(dst.end(), Walk<T, decltype(made)>(made, 0), Walk<T, decltype(made)>(made, cut.size()));
 }
 
 }  // namespace
@@ -384,10 +426,10 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
     cutCount += 2;
     CutVertex& ab = cut[kab];
     CutVertex& ca = cut[kab + 1];
-    ab = Interpolate(*this, abU, abW, param(abU, abW));
-    ca = Interpolate(*this, caU, caW, param(caU, caW));
-    ab.position = Weld(s.cutPoints, ab.position);
-    ca.position = Weld(s.cutPoints, ca.position);
+    Interpolate(*this, abU, abW, param(abU, abW), ab);
+    Interpolate(*this, caU, caW, param(caU, caW), ca);
+    Weld(s.cutPoints, ab.position);
+    Weld(s.cutPoints, ca.position);
     // A corner on the plane makes some of the pieces collapse onto a point or a line: those
     // are left out, so that every edge of the half keeps exactly two triangles.
     const glm::vec3 xab = ab.position, xca = ca.position;
@@ -407,10 +449,10 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   for (int h = 0; h < 2; ++h) {
     FastHull& o = *half[h];
     const uint32_t* order = s.order[h].data();
-    FillHalf(o.vertices, vertices, order, count[h], cut, [](const CutVertex& v) { return v.position; });
-    if (normals) FillHalf(*o.normals, *normals, order, count[h], cut, [](const CutVertex& v) { return v.normal; });
-    if (tangents) FillHalf(*o.tangents, *tangents, order, count[h], cut, [](const CutVertex& v) { return v.tangent; });
-    if (uvs) FillHalf(*o.uvs, *uvs, order, count[h], cut, [](const CutVertex& v) { return v.uv; });
+    FillHalf(o.vertices, vertices, order, count[h], cut, &CutVertex::position);
+    if (normals) FillHalf(*o.normals, *normals, order, count[h], cut, &CutVertex::normal);
+    if (tangents) FillHalf(*o.tangents, *tangents, order, count[h], cut, &CutVertex::tangent);
+    if (uvs) FillHalf(*o.uvs, *uvs, order, count[h], cut, &CutVertex::uv);
   }
 
   if (fillCut && !s.cutEdges.empty() && s.cap.Fill(s.cutEdges, normal, uvMapper)) {
