@@ -29,6 +29,7 @@ struct SplitScratch {
   std::vector<CapFiller::CutEdge> cutEdges;
   std::vector<glm::vec3> cutPoints;  // distinct points made by this split
   std::vector<CutVertex> cutVertices;  // new vertices on the plane, shared by both halves
+  std::vector<uint64_t> cutEdgeKeys;   // the source edge (A-side corner, B-side corner) of each
   CapFiller cap;
 };
 
@@ -111,6 +112,7 @@ constexpr float kOnPlane = 1e-6f;  // m
 // on different edges through one spot (a seam of an earlier cut) must not leave slivers.
 constexpr float kSamePoint2 = 1e-12f;  // m^2
 constexpr size_t kMaxWeldedPoints = 256;
+constexpr uint32_t kRecentCuts = 6;  // cut vertices searched back for one on the same edge
 
 // Replaces p by an earlier point of this split that it coincides with, or records it.
 void Weld(std::vector<glm::vec3>& points, glm::vec3& p) {
@@ -392,6 +394,7 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
 
   std::vector<CutVertex>& cut = s.cutVertices;
   cut.resize(2 * crossing);
+  s.cutEdgeKeys.resize(2 * crossing);
   uint32_t cutCount = 0;
   uint32_t* out[2] = {a->indices.data(), b->indices.data()};
   size_t written[2] = {0, 0};
@@ -426,10 +429,21 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
     cutCount += 2;
     CutVertex& ab = cut[kab];
     CutVertex& ca = cut[kab + 1];
-    Interpolate(*this, abU, abW, param(abU, abW), ab);
-    Interpolate(*this, caU, caW, param(caU, caW), ca);
-    Weld(s.cutPoints, ab.position);
-    Weld(s.cutPoints, ca.position);
+    // An edge shared with a recent triangle (a quad's diagonal) gives the very vertex made
+    // there: the same inputs interpolate and weld to the same values.
+    auto make = [&](uint32_t k, uint32_t up, uint32_t down) {
+      uint64_t key = uint64_t(up) << 32 | down;
+      s.cutEdgeKeys[k] = key;
+      for (uint32_t j = k > kRecentCuts ? k - kRecentCuts : 0; j < k; ++j)
+        if (s.cutEdgeKeys[j] == key) {
+          cut[k] = cut[j];
+          return;
+        }
+      Interpolate(*this, up, down, param(up, down), cut[k]);
+      Weld(s.cutPoints, cut[k].position);
+    };
+    make(kab, abU, abW);
+    make(kab + 1, caU, caW);
     // A corner on the plane makes some of the pieces collapse onto a point or a line: those
     // are left out, so that every edge of the half keeps exactly two triangles.
     const glm::vec3 xab = ab.position, xca = ca.position;
