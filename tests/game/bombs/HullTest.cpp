@@ -412,3 +412,31 @@ TEST(HullShapes, SmoothIndexedMeshesSplitIntoClosedHalves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Halves are built in storage recycled from spent hulls: a split made after others have
+// been made and destroyed gives exactly what the first split gave.
+TEST(FastHullSplit, RecycledStorageGivesTheSameHalves) {
+  auto box = harness::MakeBox({1.0f, 0.6f, 1.4f});
+  auto sphere = harness::MakeSmoothSphere(0.5f, 24, 12);
+  const glm::vec3 p(0.05f, 0.02f, -0.03f), n = glm::normalize(glm::vec3(0.3f, 0.9f, 0.2f));
+  auto snapshot = [&](const engine::Mesh& mesh) {
+    FastHull hull(mesh);
+    Halves h = SplitHull(hull, p, n);
+    return std::pair{h.a->GetMesh(), h.b->GetMesh()};
+  };
+  auto first = snapshot(*box);
+  // Bigger, differently shaped halves pass through the spares in between.
+  for (int i = 0; i < 3; ++i) snapshot(*sphere);
+  auto again = snapshot(*box);
+  for (auto [x, y] : {std::pair{first.first, again.first}, std::pair{first.second, again.second}}) {
+    EXPECT_EQ(x->_vertices, y->_vertices);
+    EXPECT_EQ(x->_normals, y->_normals);
+    EXPECT_EQ(x->_tangents, y->_tangents);
+    EXPECT_EQ(x->_uv, y->_uv);
+    EXPECT_EQ(x->_triangles, y->_triangles);
+  }
+}
+
+}  // namespace
