@@ -137,6 +137,32 @@ struct TriangleOverlap : public btTriangleCallback {
   }
 };
 
+// Whether two convex shapes are farther apart than their contact threshold along the line
+// between their box centres: one support point each proves it, where the narrowphase would
+// iterate to the same answer. Pairs in a heap are mostly near but apart.
+bool ApartAlongCentres(const btCollisionObject& o0, const btBroadphaseProxy& a, const btCollisionObject& o1,
+                       const btBroadphaseProxy& b) {
+  const btCollisionShape* s0 = o0.getCollisionShape();
+  const btCollisionShape* s1 = o1.getCollisionShape();
+  if (!s0->isConvex() || !s1->isConvex()) return false;
+  btVector3 d = (b.m_aabbMin + b.m_aabbMax - a.m_aabbMin - a.m_aabbMax) * btScalar(0.5);
+  btScalar len2 = d.length2();
+  if (!(len2 > btScalar(1e-12))) return false;
+  d /= btSqrt(len2);
+  auto* c0 = static_cast<const btConvexShape*>(s0);
+  auto* c1 = static_cast<const btConvexShape*>(s1);
+  const btTransform& x0 = o0.getWorldTransform();
+  const btTransform& x1 = o1.getWorldTransform();
+  btVector3 p0 = x0 * c0->localGetSupportingVertexWithoutMargin(d * x0.getBasis());
+  btVector3 p1 = x1 * c1->localGetSupportingVertexWithoutMargin(-d * x1.getBasis());
+  btScalar gap = (p1 - p0).dot(d) - c0->getMargin() - c1->getMargin();
+  if (gap <= gContactBreakingThreshold) return false;
+  // The manifold's threshold grows with the smaller shape; take the larger of the two rules.
+  btScalar threshold = std::min(s0->getContactBreakingThreshold(gContactBreakingThreshold),
+                                s1->getContactBreakingThreshold(gContactBreakingThreshold));
+  return gap > threshold;
+}
+
 }  // namespace
 
 int PhysicsWorld::FilterGroup(const PhysicsProxy& p) const {
@@ -163,6 +189,28 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
   auto* p1 = static_cast<const PhysicsProxy*>(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
   // A trigger pair whose listener went away: skip its narrowphase until one comes back.
   if (p0 && p1 && (p0->_trigger || p1->_trigger) && !((p0->_hooks | p1->_hooks) & kHookTrigger)) return;
+  // The broadphase keeps pairs while its padded boxes overlap; most of them are apart. When the
+  // exact boxes (which already hold the contact threshold) are apart, the shapes are too far
+  // for any contact point, so the narrowphase is skipped and old points are dropped.
+  const btBroadphaseProxy* a = pair.m_pProxy0;
+  const btBroadphaseProxy* b = pair.m_pProxy1;
+  bool apart = !TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax);
+  if (!apart) {
+    auto* o0 = static_cast<const btCollisionObject*>(a->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(b->m_clientObject);
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    apart = ApartAlongCentres(*o0, *a, *o1, *b);
+  }
+  if (apart) {
+    if (pair.m_algorithm) {
+      static thread_local btManifoldArray manifolds;
+      manifolds.resize(0);
+      pair.m_algorithm->getAllContactManifolds(manifolds);
+      for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts()) manifolds[i]->clearManifold();
+    }
+    return;
+  }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 

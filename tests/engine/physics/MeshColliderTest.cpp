@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "PhysicsFixture.h"
 
 using namespace engine;
@@ -89,4 +91,52 @@ TEST_F(PhysicsTest, FreshBoxFitsTheMeshOfItsObject) {
   auto* box = go->AddComponent<BoxCollider>();
   EXPECT_NEAR(box->size().x, 0.4f, 1e-5f);
   EXPECT_NEAR(box->center().y, 2.0f, 1e-5f);
+}
+
+namespace {
+
+// A 12-corner zig-zag ring 0.6 m tall and 0.8 m across, as shatter fragments are: not a box.
+std::shared_ptr<Mesh> RingMesh() {
+  auto m = std::make_shared<Mesh>();
+  for (int i = 0; i < 12; ++i) {
+    float a = float(i) * 0.5236f;
+    m->_vertices.push_back({std::cos(a) * 0.4f, i % 2 ? 0.3f : -0.3f, std::sin(a) * 0.4f});
+  }
+  m->MarkChanged();
+  return m;
+}
+
+GameObject* RingBody(const std::string& name, const glm::vec3& pos, const glm::quat& rot = glm::quat(1, 0, 0, 0)) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetPositionAndRotation(pos, rot);
+  auto* mc = go->AddComponent<MeshCollider>();
+  mc->SetConvex(true);
+  mc->SetMesh(RingMesh());
+  go->AddComponent<Rigidbody>();
+  return go;
+}
+
+}  // namespace
+
+TEST_F(PhysicsTest, HullRestsOnItsMeshNeitherFloatingNorSunk) {
+  Ground();
+  GameObject* ring = RingBody("Ring", {0, 2, 0});
+  Steps(200);
+  EXPECT_NEAR(ring->transform()->position().y, 0.3f, 0.015f);
+  Bounds b = ring->GetComponent<MeshCollider>()->bounds();
+  EXPECT_NEAR(b.size().y, 0.6f, 0.02f);
+  EXPECT_TRUE(ring->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+TEST_F(PhysicsTest, TiltedHullsStackAndHullsApartDoNotTouch) {
+  Ground();
+  // Two rings side by side, 5 cm apart: close enough for the broadphase, never touching.
+  GameObject* left = RingBody("Left", {-0.425f, 0.3f, 0});
+  GameObject* right = RingBody("Right", {0.425f, 0.3f, 0}, glm::angleAxis(0.2618f, glm::vec3(0, 1, 0)));
+  // A third one, tilted, dropped on the first: it must land on it, not pass through.
+  GameObject* top = RingBody("Top", {-0.425f, 1.4f, 0.05f}, glm::angleAxis(0.3f, glm::vec3(1, 0, 0)));
+  Steps(150);
+  EXPECT_GT(top->transform()->position().y, 0.75f) << "rests on the ring below";
+  float gap = right->transform()->position().x - left->transform()->position().x;
+  EXPECT_GT(gap, 0.8f) << "the neighbours were not pushed into each other";
 }
