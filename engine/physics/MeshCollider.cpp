@@ -1,7 +1,5 @@
 #include "engine/physics/MeshCollider.h"
 
-#include <LinearMath/btConvexHullComputer.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,10 +14,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kHullMargin = 0.04f;       // m; Bullet's default, taken off the hull first so nothing floats
-constexpr float kHullShrinkClamp = 0.25f;  // at most this share of the hull's inner radius is margin
-constexpr float kWeldShare = 0.5f;         // core points closer than this share of the margin become one
-constexpr float kThinHullMargin = 0.01f;   // m; flat hulls that cannot shrink keep it on top
+constexpr float kThinHullMargin = 0.01f;  // m; Bullet's default 0.04 would float hulls visibly
 
 // Triangle data Bullet's mesh shape reads from; a base so it is built before the shape.
 struct TriangleData {
@@ -71,28 +66,6 @@ btVector3 CentredBoxHalfExtents(const std::vector<btVector3>& points) {
     seen |= 1 << corner;
   }
   return seen == 0xff ? h : none;
-}
-
-// Points closer than `dist` to an earlier kept point are averaged into it.
-void WeldNear(const btAlignedObjectArray<btVector3>& in, btScalar dist, std::vector<btVector3>& out) {
-  std::vector<int> weight;
-  out.clear();
-  const btScalar d2 = dist * dist;
-  for (int i = 0; i < in.size(); ++i) {
-    bool merged = false;
-    if (in.size() <= 512)
-      for (size_t k = 0; k < out.size() && !merged; ++k)
-        if ((out[k] / btScalar(weight[k]) - in[i]).length2() < d2) {
-          out[k] += in[i];
-          ++weight[k];
-          merged = true;
-        }
-    if (!merged) {
-      out.push_back(in[i]);
-      weight.push_back(1);
-    }
-  }
-  for (size_t k = 0; k < out.size(); ++k) out[k] /= btScalar(weight[k]);
 }
 
 std::string MeshName(const Mesh& m) { return m.path().empty() ? std::string("(run-time mesh)") : "'" + m.path() + "'"; }
@@ -158,24 +131,8 @@ btCollisionShape* MeshCollider::CreateShape(const glm::vec3& scale) const {
     // Bullet's box-box test is far cheaper than hull against hull.
     btVector3 half = CentredBoxHalfExtents(points);
     if (!half.isZero()) return new btBoxShape(half);
-    // The hull is shrunk by its margin so that core plus margin is the mesh again: touching
-    // and lightly sunk hulls then keep their cores apart, where Bullet's distance test is quick
-    // and needs no penetration search.
-    btConvexHullComputer core;
-    btScalar shrunk = core.compute(&points[0].x(), int(sizeof(btVector3)), int(points.size()), kHullMargin,
-                                   kHullShrinkClamp);
-    btConvexHullShape* shape = nullptr;
-    if (shrunk > 0 && core.vertices.size() >= 4) {
-      // Moving faces in splits corners where more than three faces meet into near twins; one
-      // point at their middle (inside the hull) keeps support queries as cheap as before.
-      std::vector<btVector3> welded;
-      WeldNear(core.vertices, shrunk * kWeldShare, welded);
-      shape = new btConvexHullShape(&welded[0].x(), int(welded.size()), sizeof(btVector3));
-      shape->setMargin(shrunk);
-    } else {
-      shape = new btConvexHullShape(&points[0].x(), int(points.size()), sizeof(btVector3));
-      shape->setMargin(kThinHullMargin);
-    }
+    auto* shape = new btConvexHullShape(&points[0].x(), int(points.size()), sizeof(btVector3));
+    shape->setMargin(kThinHullMargin);
     shape->recalcLocalAabb();  // the cached box still holds the default margin
     return shape;
   }
