@@ -14,30 +14,30 @@ class Transform;
 // bombs, the level outcome). Each member is named after the call it stands for; an empty one
 // is skipped. Whoever brings the part up sets the member.
 struct LevelCallouts {
-  // Part 4.1 hands: HandController found in the scene.
+  // Hands: HandController found in the scene.
   std::function<engine::GameObject*()> _findHandController;       // the hands' scene object
   std::function<void()> _handUpdateHandSkin;                      // _handController.UpdateHandSkin()
   std::function<void()> _handCreateBomb;                          // _handController.CreateBomb()
-  // Part 4.2 one-hand spawner: thrown detonator bombs still waiting.
+  // One-hand spawner: thrown detonator bombs still waiting.
   std::function<int()> _bomb0ListCount;                           // Bomb0ListCount
   std::function<void(engine::GameObject*)> _addToBomb0List;       // _bomb0List.Add(bomb)
-  // Part 4.3 bomb core.
+  // Bomb core.
   std::function<bool(engine::GameObject*, int id)> _bombInitAndSkin;  // Bomb.Init(); UpdateSkin(id); false: no Bomb
   std::function<void(engine::GameObject*, glm::vec3 dir, glm::vec3 euler)> _bombStartFlyAndExplode;
-  // Part 4.5 gates.
+  // Gates.
   std::function<void(engine::GameObject*, int specialType)> _specialMulInit;  // SpecialMul.Init(type)
-  // Parts 6.1, 6.4 screens.
+  // Screens.
   std::function<void()> _openGamePanel;       // UIManager.OpenPanel<UIGamePanel>()
   std::function<void()> _openWaitPanel;       // UIManager.OpenPanel<UIWaitPanel>()
   std::function<void()> _closeWaitPanel;      // UIWaitPanel.StartCloseWaitPanel()
-  // Part 9.2 analytics, with the level id as the first value.
+  // Analytics, with the level id as the first value.
   std::function<void(const std::string& levelId)> _sendLevelStart;      // EventType.LevelStart
   std::function<void(const std::string& levelId)> _sendLevelStartOnce;  // EventType.LevelStartOnce
-  // Part 3.4 level outcome.
+  // Level outcome.
   std::function<void()> _success;             // LevelService.Success()
-  // Part 1.5 first-play guide.
+  // First-play guide.
   std::function<void(int step)> _guideOver;   // GuideService.GuideOver(step)
   std::function<void(int step)> _guideStart;  // GuideService.GuideStart(step)
-  // Part 1.1: the scene controller whose routines carry the asynchronous loads.
+  // The scene controller whose routines carry the asynchronous loads.
   std::function<engine::Component*()> _routineOwner;  // GameController.Instance
 };
