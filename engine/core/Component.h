@@ -86,6 +86,7 @@ private:
   bool _live = false;                 // OnEnable ran and OnDisable has not since
   bool _started = false;              // Start ran
   bool _startQueued = false;          // waiting in the scene's start queue
+  int _startSlot = -1;                // index in that queue while waiting
   int _listSlot[3] = {-1, -1, -1};    // slots in the scene's update, late and fixed lists
   int _routineCount = 0;              // routines this component owns
 };

@@ -36,6 +36,7 @@ void Scene::OnComponentLive(Component* c) {
   }
   if (!c->_started && !c->_startQueued) {
     c->_startQueued = true;
+    c->_startSlot = int(_startQueue.size());
     _startQueue.push_back(c);
   }
 }
@@ -52,7 +53,8 @@ void Scene::OnComponentDead(Component* c) {
 void Scene::Forget(Component* c) {
   OnComponentDead(c);
   if (c->_startQueued) {
-    std::replace(_startQueue.begin(), _startQueue.end(), c, static_cast<Component*>(nullptr));
+    // By slot: the queue can be long when many objects die before the next frame.
+    _startQueue[size_t(c->_startSlot)] = nullptr;
     c->_startQueued = false;
   }
 }
