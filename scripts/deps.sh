@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 libglx-mesa0
   libbullet-dev libglm-dev nlohmann-json3-dev nettle-dev
   libfreetype-dev fonts-wqy-microhei libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
