@@ -156,7 +156,10 @@ void BM_ShatterPieceInto4(benchmark::State& state) {
 }
 BENCHMARK(BM_ShatterPieceInto4)->Unit(benchmark::kMicrosecond);
 
-void BM_ExplosionShatters20(benchmark::State& state) {
+// Twenty pieces in reach of one blast. With `wholeFrame` the blast's frame runs to its end
+// (physics step with the new fragments, end-of-frame destruction of the pieces); without it
+// only the shatter calls are timed.
+void RunExplosion(benchmark::State& state, bool wholeFrame) {
   ShatterScene scene;
   std::vector<ShatterTool*> pieces;
   for (auto _ : state) {
@@ -165,34 +168,22 @@ void BM_ExplosionShatters20(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) pieces.push_back(scene.Piece({float(i % 5) * 1.01f, 0.5f + float(i / 5) * 1.01f, 0}));
     scene.Frame();
     state.ResumeTiming();
-    // The blast's frame: every piece in reach shatters, then the frame runs to its end
-    // (physics step with the new fragments, end-of-frame destruction of the pieces).
     for (ShatterTool* p : pieces) p->Shatter({2.0f, 2.0f, 0.2f});
-    scene.Frame();
+    if (wholeFrame) scene.Frame();
     state.PauseTiming();
     scene.Clear();
     state.ResumeTiming();
   }
+}
+
+void BM_ExplosionShatters20(benchmark::State& state) {
+  RunExplosion(state, true);
   state.counters["budget_us"] = 2000;
 }
 BENCHMARK(BM_ExplosionShatters20)->Unit(benchmark::kMicrosecond);
 
 // The shatter part of that frame alone (the rest is the physics step with the new bodies).
-void BM_ExplosionShatterCallsOnly(benchmark::State& state) {
-  ShatterScene scene;
-  std::vector<ShatterTool*> pieces;
-  for (auto _ : state) {
-    state.PauseTiming();
-    pieces.clear();
-    for (int i = 0; i < 20; ++i) pieces.push_back(scene.Piece({float(i % 5) * 1.01f, 0.5f + float(i / 5) * 1.01f, 0}));
-    scene.Frame();
-    state.ResumeTiming();
-    for (ShatterTool* p : pieces) p->Shatter({2.0f, 2.0f, 0.2f});
-    state.PauseTiming();
-    scene.Clear();
-    state.ResumeTiming();
-  }
-}
+void BM_ExplosionShatterCallsOnly(benchmark::State& state) { RunExplosion(state, false); }
 BENCHMARK(BM_ExplosionShatterCallsOnly)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then each figure beside its budget.
