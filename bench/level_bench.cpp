@@ -26,6 +26,7 @@
 #include "game/level/LevelDebug.h"
 #include "game/level/LevelService.h"
 #include "game/level/LevelTypes.h"
+#include "game/GameTypes.h"
 #include "harness/Harness.h"
 
 namespace {
@@ -37,16 +38,10 @@ struct LevelScene {
   harness::Harness _h;
   LevelScene() {
     engine::Log::SetPrintLevel(engine::LogLevel::Error);
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterAnimTypes();
-    engine::RegisterRigTypes();
-    RegisterShatterTypes();
-    RegisterLevelTypes();
+    RegisterGameTypes();
     engine::PhysicsWorld::Install(_h.Engine());
     _h.Engine().AddModule(std::make_unique<engine::AnimationModule>());
     ServiceLifetime::Ensure();
-    for (int i = 0; i < 6; ++i) GlobalConfig::Instance().prefab_WorldList.push_back("Env/World_" + std::to_string(i));
     L().LoadConfig();
   }
   static LevelService& L() { return LevelService::Instance(); }

@@ -26,6 +26,7 @@
 #include "game/level/LevelController.h"
 #include "game/level/LevelService.h"
 #include "game/level/LevelTypes.h"
+#include "game/GameTypes.h"
 #include "harness/Harness.h"
 
 // The game's level content on a headless engine with physics: the real level table, building
@@ -33,12 +34,7 @@
 class LevelTest : public ::testing::Test {
 protected:
   LevelTest() {
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterAnimTypes();
-    engine::RegisterRigTypes();
-    RegisterShatterTypes();
-    RegisterLevelTypes();
+    RegisterGameTypes();
     engine::PhysicsWorld::Install(_h.Engine());
     _h.Engine().AddModule(std::make_unique<engine::AnimationModule>());
     ServiceLifetime::Ensure();
