@@ -4,7 +4,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -228,11 +227,14 @@ bool Resources::ReadFile(std::string_view path, std::initializer_list<const char
                          std::string* resolved) {
   std::string file = FindFile(path, extensions);
   if (file.empty()) return false;
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  // One read into a buffer of the file's size; a string stream copied large tables three times.
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  out.resize(size_t(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(out.data(), size)) return false;
   if (resolved) *resolved = file;
   return true;
 }

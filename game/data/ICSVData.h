@@ -3,13 +3,13 @@
 #include <charconv>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "game/core/SingletonBase.h"
+#include "game/data/CSVCellTable.h"
 #include "game/data/CSVText.h"
 
 // A read-only table from the text resource "Data/CSV/<name>", built once when the concrete
@@ -26,8 +26,8 @@ public:
   virtual std::string GetProperty(const std::string& name, const std::string& id) {
     keysb.clear();
     keysb.append(name).append("_").append(id);
-    auto it = DataTable.find(keysb);
-    return it == DataTable.end() ? std::string() : it->second;
+    std::string_view cell;
+    return DataTable.Find(keysb, cell) ? std::string(cell) : std::string();
   }
 
   int GetPropertyToInt(const std::string& name, const std::string& id) {
@@ -82,7 +82,7 @@ public:
     Build(CSVText::StripByteOrderMark(text));
   }
 
-  std::unordered_map<std::string, std::string> DataTable;  // column + "_" + id -> cell
+  CSVCellTable DataTable;                                  // column + "_" + id -> cell
   std::vector<std::vector<std::string>> levelArray;        // split lines, header at 0
   std::vector<std::string> idList;                         // kept row ids in file order
   int DataRow = 0;                                         // data rows kept
@@ -95,11 +95,13 @@ private:
     for (size_t i = 0; i < lines.size(); ++i) CSVText::SplitCellsInto(lines[i], levelArray[i]);
     const std::vector<std::string>& header = levelArray[0];
     DataRow = int(lines.size()) - 1;
-    DataTable.reserve(size_t(DataRow) * header.size());
+    // Names, ids and values are disjoint pieces of the text.
+    DataTable.reserve(size_t(DataRow) * header.size(), text.size());
     idList.reserve(size_t(DataRow));
     // Repeated ids of one-column tables (others show as a present first cell key).
     std::unordered_set<std::string_view> seen;  // views into levelArray, which no longer moves
-    std::string key;
+    std::vector<uint32_t> columns(header.size(), 0);
+    for (size_t j = 1; j < header.size(); ++j) columns[j] = DataTable.AddColumn(header[j]);
     for (size_t i = 1; i < levelArray.size(); ++i) {
       std::vector<std::string>& row = levelArray[i];
       const std::string& first = row[0];
@@ -110,11 +112,12 @@ private:
       std::string_view idView = CSVText::TrimView(first);
       std::string id(idView);
       bool repeated = false;
+      uint32_t idHandle = 0;
       if (header.size() < 2 || row.size() < 2) {
         repeated = !seen.insert(idView).second;
       } else {
-        key.assign(header[1]).append("_").append(id);
-        repeated = !DataTable.try_emplace(key, row[1]).second;
+        idHandle = DataTable.AddId(id);
+        repeated = !DataTable.TryEmplace(columns[1], idHandle, row[1]);
       }
       if (repeated) {
         engine::Log::Error("CSV table \"" + _fileName + "\": row id \"" + id + "\" is repeated; the first row is kept");
@@ -124,10 +127,7 @@ private:
       if (row.size() < header.size())
         engine::Log::Error("CSV table \"" + _fileName + "\": row \"" + id + "\" has " + std::to_string(row.size()) +
                            " cells, the header " + std::to_string(header.size()) + "; the missing cells read empty");
-      for (size_t j = 2; j < header.size() && j < row.size(); ++j) {
-        key.assign(header[j]).append("_").append(id);
-        DataTable.try_emplace(key, row[j]);
-      }
+      for (size_t j = 2; j < header.size() && j < row.size(); ++j) DataTable.TryEmplace(columns[j], idHandle, row[j]);
       idList.push_back(std::move(id));
     }
   }

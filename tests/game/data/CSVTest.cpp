@@ -146,4 +146,35 @@ TEST_F(CSVTest, FileToolReadsIndexesAndSavesInItsFormat) {
   EXPECT_TRUE(again.dataArray.empty());
 }
 
+// The cell table grows past any reserve, keeps the first of a repeated key (also one spelled by
+// other names) and tells an absent key from an empty cell.
+TEST(CSVCellTableTest, GrowsKeepsFirstAndTellsEmptyFromAbsent) {
+  CSVCellTable table;
+  uint32_t col = table.AddColumn("Col");
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_TRUE(table.TryEmplace(col, table.AddId(std::to_string(i)), "v" + std::to_string(i)));
+  EXPECT_FALSE(table.TryEmplace(col, table.AddId("17"), "other"));
+  uint32_t a = table.AddColumn("A_B"), b = table.AddColumn("A");
+  EXPECT_TRUE(table.TryEmplace(a, table.AddId("C"), "first"));
+  EXPECT_FALSE(table.TryEmplace(b, table.AddId("B_C"), "second"));
+  EXPECT_TRUE(table.TryEmplace(table.AddColumn("Empty"), table.AddId("1"), ""));
+  EXPECT_EQ(table.size(), 5002u);
+  std::string_view value;
+  for (int i = 0; i < 5000; i += 7) {
+    ASSERT_TRUE(table.Find("Col_" + std::to_string(i), value)) << i;
+    EXPECT_EQ(value, "v" + std::to_string(i));
+  }
+  std::pair<const char*, const char*> found[] = {{"Col_17", "v17"}, {"A_B_C", "first"}, {"Empty_1", ""}};
+  for (auto [key, cell] : found) {
+    ASSERT_TRUE(table.Find(key, value)) << key;
+    EXPECT_EQ(value, cell) << key;
+  }
+  for (const char* key : {"Col_5000", "Col", "Col_", "_17", "A_B"}) EXPECT_FALSE(table.Find(key, value)) << key;
+  table.clear();
+  EXPECT_FALSE(table.Find("Col_1", value));
+  EXPECT_TRUE(table.TryEmplace(table.AddColumn("Col"), table.AddId("1"), "again"));
+  ASSERT_TRUE(table.Find("Col_1", value));
+  EXPECT_EQ(value, "again");
+}
+
 }  // namespace
