@@ -95,6 +95,61 @@ TEST_F(PhysicsTest, FreshBoxFitsTheMeshOfItsObject) {
 
 namespace {
 
+// A cube of edge 1 whose faces are each a 3 x 3 grid of points, as cut fragments carry points
+// inside their faces and along their edges.
+std::shared_ptr<Mesh> GridCubeMesh(const glm::vec3& center) {
+  auto m = std::make_shared<Mesh>();
+  const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int a = 0; a < 3; ++a)
+    for (float side : {-1.0f, 1.0f}) {
+      glm::vec3 n = axes[a] * side, u = axes[(a + 1) % 3], v = glm::cross(n, u);
+      uint32_t base = uint32_t(m->_vertices.size());
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+          m->_vertices.push_back(center + 0.5f * (n + u * float(i - 1) + v * float(j - 1)));
+      for (uint32_t j = 0; j < 2; ++j)
+        for (uint32_t i = 0; i < 2; ++i) {
+          uint32_t q = base + j * 3 + i;
+          m->_triangles.insert(m->_triangles.end(), {q, q + 1, q + 4, q, q + 4, q + 3});
+        }
+    }
+  m->MarkChanged();
+  return m;
+}
+
+}  // namespace
+
+// Points inside faces and along edges are not corners of the hull: a centred grid cube is
+// recognised as a box (it rests without the hull's 1 cm margin), and an off-centre one keeps
+// every real corner.
+TEST_F(PhysicsTest, PointsInsideFacesAndAlongEdgesLeaveTheHullWhole) {
+  Ground();
+  GameObject* centred = GameObject::Create("Centred");
+  centred->transform()->SetPosition({-3, 2, 0});
+  auto* mc = centred->AddComponent<MeshCollider>();
+  mc->SetConvex(true);
+  mc->SetMesh(GridCubeMesh(glm::vec3(0.0f)));
+  centred->AddComponent<Rigidbody>();
+
+  GameObject* offset = GameObject::Create("Offset");
+  auto* oc = offset->AddComponent<MeshCollider>();
+  oc->SetConvex(true);
+  oc->SetMesh(GridCubeMesh({3, 2, 0}));  // static, so the corners stay where they were made
+  Steps(150);
+  EXPECT_NEAR(centred->transform()->position().y, 0.5f, 0.003f);
+  Collider* buf[2];
+  for (float x : {2.5f, 3.5f})
+    for (float y : {1.5f, 2.5f})
+      for (float z : {-0.5f, 0.5f}) {
+        glm::vec3 out = glm::normalize(glm::vec3(x - 3, y - 2, z));
+        glm::vec3 corner(x, y, z);
+        EXPECT_EQ(Physics::OverlapSphereNonAlloc(corner + out * 0.005f, 0.001f, buf, 2), 1) << x << y << z;
+        EXPECT_EQ(Physics::OverlapSphereNonAlloc(corner + out * 0.03f, 0.001f, buf, 2), 0) << x << y << z;
+      }
+}
+
+namespace {
+
 // A 12-corner zig-zag ring 0.6 m tall and 0.8 m across, as shatter fragments are: not a box.
 std::shared_ptr<Mesh> RingMesh() {
   auto m = std::make_shared<Mesh>();
