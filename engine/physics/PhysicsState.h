@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/physics/ConvexContactAlgorithm.h"
 #include "engine/physics/PhysicsProxy.h"
 
 namespace engine {
@@ -68,6 +69,7 @@ struct ContactRecord {
 // The Bullet world of one PhysicsWorld, built in dependency order.
 struct PhysicsState {
   btDefaultCollisionConfiguration _config;
+  ConvexContactAlgorithm::CreateFunc _convexContact;  // hull pairs, registered on the dispatcher
   btCollisionDispatcher _dispatcher{&_config};
   btDbvtBroadphase _broadphase;
   btSequentialImpulseConstraintSolver _solver;

@@ -15,6 +15,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/ConvexDistance.h"
 #include "engine/physics/PhysicsState.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -112,6 +113,11 @@ bool SphereTouchesPrimitive(const btCollisionShape* shape, const btTransform& po
   }
 }
 
+bool BoxInside(const btVector3& lo, const btVector3& hi, const glm::vec3& outerMin, const glm::vec3& outerMax) {
+  return lo.x() >= outerMin.x && lo.y() >= outerMin.y && lo.z() >= outerMin.z && hi.x() <= outerMax.x &&
+         hi.y() <= outerMax.y && hi.z() <= outerMax.z;
+}
+
 // Collects the broadphase leaves whose boxes overlap a query box.
 struct CandidateCollector : public btDbvt::ICollide {
   std::vector<btCollisionObject*>* _out = nullptr;
@@ -182,6 +188,10 @@ PhysicsWorld::PhysicsWorld() : _state(std::make_unique<PhysicsState>()) {
   _state->_world.setGravity(ToBt(_gravity));
   _state->_world.setForceUpdateAllAabbs(false);
   _state->_dispatcher.setNearCallback(&PhysicsWorld::NearCallback);
+  const int pairs[3][2] = {{CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE},
+                           {CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE},
+                           {BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE}};
+  for (const auto& p : pairs) _state->_dispatcher.registerCollisionCreateFunc(p[0], p[1], &_state->_convexContact);
 }
 
 void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -1267,7 +1277,7 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
 
 int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, const glm::vec3& aabbMin,
                           const glm::vec3& aabbMax, const glm::vec3* sphereCenter, float sphereRadius,
-                          Collider** results, int size, uint32_t layerMask, bool hitTriggers) {
+                          Collider** results, int size, uint32_t layerMask, bool hitTriggers, bool fillsBox) {
   if (!results || size <= 0) return 0;
   SyncForQuery();
   std::vector<btCollisionObject*>& cand = _state->_candidates;
@@ -1287,11 +1297,11 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, c
       hit = SphereTouchesPrimitive(c->_shape, shapePose, sphereAt, sphereRadius);
     } else {
       if (c->_shape->isConvex()) {
-        // Bullet's GJK measures between the shapes' cores; the margins are the rest of them.
-        auto* other = static_cast<const btConvexShape*>(c->_shape);
-        btGjkEpaSolver2::sResults r;
-        hit = !btGjkEpaSolver2::Distance(&shape, pose, other, shapePose, btVector3(1, 0, 0), r) ||
-              r.distance <= shape.getMargin() + other->getMargin();
+        btVector3 lo, hi;
+        if (fillsBox) c->_shape->getAabb(shapePose, lo, hi);
+        // A shape whose box lies inside an axis-aligned query box touches it: no GJK needed.
+        hit = (fillsBox && BoxInside(lo, hi, aabbMin, aabbMax)) ||
+              ConvexDistance::Intersect(shape, pose, *static_cast<const btConvexShape*>(c->_shape), shapePose);
       } else if (c->_shape->isConcave()) {
         TriangleOverlap tri;
         tri._query = &shape;
@@ -1338,7 +1348,8 @@ int PhysicsWorld::OverlapBoxNonAlloc(const glm::vec3& center, const glm::vec3& h
   btTransform pose = ToBt(center, glm::normalize(rotation));
   btVector3 lo, hi;
   box.getAabb(pose, lo, hi);
-  return Overlap(box, pose, ToGlm(lo), ToGlm(hi), nullptr, 0, results, size, layerMask, hitTriggers);
+  bool axisAligned = glm::normalize(rotation) == glm::quat(1, 0, 0, 0);
+  return Overlap(box, pose, ToGlm(lo), ToGlm(hi), nullptr, 0, results, size, layerMask, hitTriggers, axisAligned);
 }
 
 }  // namespace engine

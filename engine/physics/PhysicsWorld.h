@@ -140,9 +140,10 @@ private:
   // Queries.
   Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
   bool QueryAccepts(const Collider* c, uint32_t layerMask, bool hitTriggers) const;
+  // `fillsBox`: the query shape is exactly its box (an unrotated box), so what lies in the box touches it.
   int Overlap(const btConvexShape& shape, const btTransform& pose, const glm::vec3& aabbMin, const glm::vec3& aabbMax,
               const glm::vec3* sphereCenter, float sphereRadius, Collider** results, int size, uint32_t layerMask,
-              bool hitTriggers);
+              bool hitTriggers, bool fillsBox = false);
   int CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
               bool hitTriggers, RaycastHit* hits, int size, std::vector<RaycastHit>* all);
 
