@@ -33,6 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kBuilding = "Buildings/B03_Office";  // 297 pieces
+constexpr int kPeakBodies = 1000;                          // loose bodies at peak destruction
 
 struct LevelScene {
   harness::Harness _h;
@@ -93,13 +94,20 @@ BENCHMARK(BM_LoadBuilding300)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_FrameAtPeakDestruction(benchmark::State& state) {
   LevelScene s;
   if (!s.LoadOnce(*s.Row("Buildings/B09_Apartment"))) return;
-  // Every piece shattered through its centre, as blasts all over the building would; then
-  // whatever is left is loosened: fragments and whole pieces fall together.
+  // Pieces shattered through their centres, as blasts all over the building would, until the
+  // fragments and the pieces left whole make 1,000 bodies; then everything is loosened and
+  // falls together.
   std::vector<engine::MeshRenderer*> pieces;
   s.L().levelController()->_buildingController->gameObject()->GetComponentsInChildren(pieces, true);
+  std::vector<ShatterTool*> breakable;
   for (engine::MeshRenderer* r : pieces)
     if (auto* tool = r->gameObject()->GetComponent<ShatterTool>(); tool && !r->gameObject()->CompareTag("DoNotDestroy"))
-      tool->Shatter(r->transform()->position());
+      breakable.push_back(tool);
+  size_t shattered = 0;
+  while (shattered < breakable.size() && s.LooseBodies() + int(breakable.size() - shattered) < kPeakBodies) {
+    ShatterTool* tool = breakable[shattered++];
+    tool->Shatter(tool->transform()->position());
+  }
   s._h.Step(1, 0.02f);
   s.L().levelController()->AddRigidHigherThanYPos(-1);
   s._h.Step(5, 0.02f);  // the fragments' first searches

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/HullBuilder.h"
 #include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,8 +14,6 @@
 namespace engine {
 
 namespace {
-
-constexpr float kThinHullMargin = 0.01f;  // m; Bullet's default 0.04 would float hulls visibly
 
 // Triangle data Bullet's mesh shape reads from; a base so it is built before the shape.
 struct TriangleData {
@@ -70,67 +69,6 @@ btVector3 CentredBoxHalfExtents(const std::vector<btVector3>& points) {
 
 std::string MeshName(const Mesh& m) { return m.path().empty() ? std::string("(run-time mesh)") : "'" + m.path() + "'"; }
 
-// The points a hull of the mesh needs. Flat-shaded meshes repeat each corner per face, and cut
-// fragments carry points inside their faces and along their edges where other cuts crossed;
-// neither can be a corner of the hull, and every point costs every support query of every
-// contact on every step. A point is kept when the triangles around it face at least three
-// independent ways, or when no usable triangle touches it.
-std::vector<btVector3> HullPoints(const Mesh& m, const glm::vec3& scale) {
-  const size_t n = m._vertices.size();
-  std::vector<btVector3> points;
-  std::vector<uint32_t> pointOf(n);
-  points.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    btVector3 p = ToBt(m._vertices[i] * scale);
-    uint32_t found = uint32_t(points.size());
-    if (n <= 512)
-      for (uint32_t k = 0; k < points.size(); ++k)
-        if ((points[k] - p).length2() < btScalar(1e-12)) {
-          found = k;
-          break;
-        }
-    if (found == points.size()) points.push_back(p);
-    pointOf[i] = found;
-  }
-  // Per point: up to two independent face normals seen so far, then whether a third appeared.
-  struct Facing {
-    btVector3 _first, _second;  // unit normals
-    int _count = 0;             // independent normals seen, 0 to 3
-  };
-  std::vector<Facing> facing(points.size());
-  constexpr btScalar kIndependent = btScalar(1e-3);  // sine of the smallest angle that counts as a turn
-  for (size_t t = 0; t + 2 < m._triangles.size(); t += 3) {
-    uint32_t a = m._triangles[t], b = m._triangles[t + 1], c = m._triangles[t + 2];
-    if (a >= n || b >= n || c >= n) continue;
-    uint32_t corner[3] = {pointOf[a], pointOf[b], pointOf[c]};
-    btVector3 normal = (points[corner[1]] - points[corner[0]]).cross(points[corner[2]] - points[corner[0]]);
-    btScalar length = normal.length();
-    if (!(length > btScalar(1e-10))) continue;  // a sliver says nothing about the surface
-    normal /= length;
-    for (uint32_t k : corner) {
-      Facing& f = facing[k];
-      if (f._count == 0) {
-        f._first = normal;
-        f._count = 1;
-      } else if (f._count == 1) {
-        if (f._first.cross(normal).length() > kIndependent) {
-          f._second = normal;
-          f._count = 2;
-        }
-      } else if (f._count == 2) {
-        btVector3 axis = f._first.cross(f._second).normalized();
-        if (std::abs(axis.dot(normal)) > kIndependent) f._count = 3;
-      }
-    }
-  }
-  std::vector<btVector3> corners;
-  corners.reserve(points.size());
-  for (size_t k = 0; k < points.size(); ++k)
-    if (facing[k]._count == 3 || facing[k]._count == 0) corners.push_back(points[k]);
-  // A flat or broken mesh has no solid corners to speak of: the hull of all its points then.
-  return corners.size() >= 4 ? corners : points;
-}
-
 }  // namespace
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
@@ -173,13 +111,13 @@ btCollisionShape* MeshCollider::CreateShape(const glm::vec3& scale) const {
     hull = true;
   }
   if (hull) {
-    std::vector<btVector3> points = HullPoints(m, scale);
+    HullBuilder::Hull built = HullBuilder::Build(m, scale);
     // A box mesh (building pieces are scaled cubes) collides the same as a box shape, and
     // Bullet's box-box test is far cheaper than hull against hull.
-    btVector3 half = CentredBoxHalfExtents(points);
+    btVector3 half = CentredBoxHalfExtents(built._corners);
     if (!half.isZero()) return new btBoxShape(half);
-    auto* shape = new btConvexHullShape(&points[0].x(), int(points.size()), sizeof(btVector3));
-    shape->setMargin(kThinHullMargin);
+    auto* shape = new btConvexHullShape(&built._points[0].x(), int(built._points.size()), sizeof(btVector3));
+    shape->setMargin(built._margin);
     shape->recalcLocalAabb();  // the cached box still holds the default margin
     return shape;
   }

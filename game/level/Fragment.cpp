@@ -52,7 +52,9 @@ void Fragment::Search() {
   for (int i = 0; i < n; ++i) {
     engine::GameObject* go = found[i]->gameObject();
     if (go->CompareTag("DoNotDestroy")) continue;
-    auto* body = go->GetOrAddComponent<engine::Rigidbody>();
+    // Most of what a search finds is already loose: its collider knows the body.
+    engine::Rigidbody* body = found[i]->attachedRigidbody();
+    if (!body || body->gameObject() != go || body->IsDestroying()) body = go->GetOrAddComponent<engine::Rigidbody>();
     // The mask finds only the three layers: pieces carry Chunk, barrels Barrel, people the rest.
     if (go->layer() == chunkLayer) {
       if (auto* chunk = go->GetComponent<Chunk>()) chunk->_beAffected = true;

@@ -120,8 +120,8 @@ std::shared_ptr<Mesh> GridCubeMesh(const glm::vec3& center) {
 }  // namespace
 
 // Points inside faces and along edges are not corners of the hull: a centred grid cube is
-// recognised as a box (it rests without the hull's 1 cm margin), and an off-centre one keeps
-// every real corner.
+// recognised as a box (it rests without any margin), and an off-centre one, shrunk and rounded
+// by the margin, keeps its faces where the mesh has them and loses only the tips of its corners.
 TEST_F(PhysicsTest, PointsInsideFacesAndAlongEdgesLeaveTheHullWhole) {
   Ground();
   GameObject* centred = GameObject::Create("Centred");
@@ -134,17 +134,23 @@ TEST_F(PhysicsTest, PointsInsideFacesAndAlongEdgesLeaveTheHullWhole) {
   GameObject* offset = GameObject::Create("Offset");
   auto* oc = offset->AddComponent<MeshCollider>();
   oc->SetConvex(true);
-  oc->SetMesh(GridCubeMesh({3, 2, 0}));  // static, so the corners stay where they were made
+  oc->SetMesh(GridCubeMesh({3, 2, 0}));  // static, so the faces stay where they were made
   Steps(150);
   EXPECT_NEAR(centred->transform()->position().y, 0.5f, 0.003f);
   Collider* buf[2];
-  for (float x : {2.5f, 3.5f})
-    for (float y : {1.5f, 2.5f})
+  const glm::vec3 centre(3, 2, 0);
+  for (glm::vec3 out : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, -1, 0),
+                        glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
+    glm::vec3 face = centre + out * 0.5f;
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(face - out * 0.004f, 0.001f, buf, 2), 1) << out.x << out.y << out.z;
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(face + out * 0.004f, 0.001f, buf, 2), 0) << out.x << out.y << out.z;
+  }
+  for (float x : {-0.5f, 0.5f})
+    for (float y : {-0.5f, 0.5f})
       for (float z : {-0.5f, 0.5f}) {
-        glm::vec3 out = glm::normalize(glm::vec3(x - 3, y - 2, z));
-        glm::vec3 corner(x, y, z);
-        EXPECT_EQ(Physics::OverlapSphereNonAlloc(corner + out * 0.005f, 0.001f, buf, 2), 1) << x << y << z;
-        EXPECT_EQ(Physics::OverlapSphereNonAlloc(corner + out * 0.03f, 0.001f, buf, 2), 0) << x << y << z;
+        glm::vec3 corner = centre + glm::vec3(x, y, z), out = glm::normalize(glm::vec3(x, y, z));
+        EXPECT_EQ(Physics::OverlapSphereNonAlloc(corner - out * 0.035f, 0.001f, buf, 2), 1) << x << y << z;
+        EXPECT_EQ(Physics::OverlapSphereNonAlloc(corner + out * 0.01f, 0.001f, buf, 2), 0) << x << y << z;
       }
 }
 
@@ -173,9 +179,8 @@ GameObject* RingBody(const std::string& name, const glm::vec3& pos, const glm::q
 
 }  // namespace
 
-// Hulls carry a thin margin on top of their mesh (shrinking every new fragment's hull by a
-// larger margin cost more than the shatter budget allows): a dropped hull rests 1 cm proud,
-// not sunk, and settles to sleep.
+// A hull of bare points (no faces to move in by a margin) carries a thin margin on top of its
+// points: dropped, it rests 1 cm proud, not sunk, and settles to sleep.
 TEST_F(PhysicsTest, HullRestsOnItsThinMarginAndSleeps) {
   Ground();
   GameObject* ring = RingBody("Ring", {0, 2, 0});
