@@ -3,8 +3,10 @@
 // fragments. Each figure is printed beside its budget.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/anim/AnimationModule.h"
@@ -112,15 +114,23 @@ void BM_FrameAtPeakDestruction(benchmark::State& state) {
   s.L().levelController()->AddRigidHigherThanYPos(-1);
   s._h.Step(5, 0.02f);  // the fragments' first searches
   int bodies = s.LooseBodies();
-  double total = 0;
+  double total = 0, worst = 0, simulate = 0;
   int n = 0;
+  const engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
   for (auto _ : state) {
     auto t0 = Clock::now();
     s._h.Step(1, 0.02f);
-    total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    total += ms;
+    worst = std::max(worst, ms);
+    if (std::getenv("RUBBLE_BENCH_TRACE"))
+      std::printf("frame %d: %.2f ms, Bullet %.2f ms\n", n, ms, world->LastStepStats()._simulate * 1e3);
+    simulate += world->LastStepStats()._simulate * 1e3;
     ++n;
   }
-  std::printf("simulation frame, %d loose pieces and fragments falling: %.2f ms   budget <= 8 ms\n", bodies, total / n);
+  std::printf("simulation frame, %d loose pieces and fragments falling: %.2f ms (Bullet's step %.2f ms, worst frame "
+              "%.2f ms)   budget <= 8 ms\n",
+              bodies, total / n, simulate / n, worst);
   state.counters["bodies"] = bodies;
   state.counters["ms"] = total / n;
 }

@@ -1280,13 +1280,6 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, c
                           Collider** results, int size, uint32_t layerMask, bool hitTriggers, bool fillsBox) {
   if (!results || size <= 0) return 0;
   SyncForQuery();
-  std::vector<btCollisionObject*>& cand = _state->_candidates;
-  cand.clear();
-  CandidateCollector cc;
-  cc._out = &cand;
-  // Both broadphase trees, walked with a kept stack (Bullet's aabbTest allocates one per call).
-  btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(aabbMin), ToBt(aabbMax));
-  for (btDbvt& tree : _state->_broadphase.m_sets) tree.collideTVNoStackAlloc(tree.m_root, volume, _state->_nodeStack, cc);
   int count = 0;
   btVector3 sphereAt = sphereCenter ? ToBt(*sphereCenter) : btVector3(0, 0, 0);
   auto test = [&](Collider* c, const btTransform& shapePose) {
@@ -1314,9 +1307,9 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, c
     }
     if (hit) results[count++] = c;
   };
-  for (btCollisionObject* obj : cand) {
+  auto visit = [&](const btCollisionObject* obj) {
     auto* p = static_cast<const PhysicsProxy*>(obj->getUserPointer());
-    if (!p) continue;
+    if (!p) return;
     if (p->_collider) {
       test(p->_collider, obj->getWorldTransform());
     } else if (p->_body && p->_solid) {
@@ -1328,7 +1321,26 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, c
         if (count == size) break;
       }
     }
-    if (count == size) break;
+  };
+  // Both broadphase trees, walked in Bullet's order with a kept stack, testing each leaf as it is
+  // reached: a full buffer ends the walk (a big box in a heap reaches hundreds of leaves).
+  btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(aabbMin), ToBt(aabbMax));
+  btNodeStack& stack = _state->_nodeStack;
+  for (btDbvt& tree : _state->_broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.resize(0);
+    stack.push_back(tree.m_root);
+    while (stack.size() > 0 && count < size) {
+      const btDbvtNode* node = stack[stack.size() - 1];
+      stack.pop_back();
+      if (!Intersect(node->volume, volume)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        visit(static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+      }
+    }
   }
   return count;
 }
