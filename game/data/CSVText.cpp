@@ -1,5 +1,7 @@
 #include "game/data/CSVText.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<std::string> SplitAt(std::string_view text, char sep) {
@@ -70,6 +72,8 @@ std::vector<std::string_view> CSVText::SplitTableLineViews(std::string_view text
 
 void CSVText::SplitCellsInto(std::string_view line, std::vector<std::string>& cells) {
   cells.clear();
+  // Sized once: growing a row cell by cell reallocated it three times per table line.
+  cells.reserve(size_t(std::count(line.begin(), line.end(), ',')) + 1);
   size_t start = 0;
   while (true) {
     size_t end = line.find(',', start);
