@@ -1290,11 +1290,24 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, c
       hit = SphereTouchesPrimitive(c->_shape, shapePose, sphereAt, sphereRadius);
     } else {
       if (c->_shape->isConvex()) {
-        btVector3 lo, hi;
-        if (fillsBox) c->_shape->getAabb(shapePose, lo, hi);
-        // A shape whose box lies inside an axis-aligned query box touches it: no GJK needed.
-        hit = (fillsBox && BoxInside(lo, hi, aabbMin, aabbMax)) ||
-              ConvexDistance::Intersect(shape, pose, *static_cast<const btConvexShape*>(c->_shape), shapePose);
+        auto* convex = static_cast<const btConvexShape*>(c->_shape);
+        if (fillsBox) {
+          // Against an unrotated query box two cheap proofs of touching come first: the shape's
+          // box lies inside it, or the shape's farthest point towards the box's centre does.
+          btVector3 lo, hi;
+          convex->getAabb(shapePose, lo, hi);
+          if (BoxInside(lo, hi, aabbMin, aabbMax)) {
+            hit = true;
+          } else {
+            btVector3 towards = (ToBt(aabbMin + aabbMax) - lo - hi) * btScalar(0.5);
+            if (!towards.fuzzyZero()) {
+              // On the margin-rounded shape that GJK measures, not on a box's sharp corner.
+              btVector3 p = shapePose * convex->localGetSupportVertexNonVirtual(towards * shapePose.getBasis());
+              hit = BoxInside(p, p, aabbMin, aabbMax);
+            }
+          }
+        }
+        if (!hit) hit = ConvexDistance::Intersect(shape, pose, *convex, shapePose);
       } else if (c->_shape->isConcave()) {
         TriangleOverlap tri;
         tri._query = &shape;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -193,4 +194,50 @@ TEST_F(PhysicsTest, ClosestPointAndBoundsFollowShapeCentreAndScale) {
     EXPECT_NEAR(glm::length(size - c.boundsSize), 0, 2 * tol + 1e-3f) << c.type << " " << size.x << "," << size.y << "," << size.z;
     DestroyImmediate(go);
   }
+}
+
+// An unrotated query box takes shortcuts (shapes inside its box, a shape's point towards its
+// centre); the same box given as the other quaternion of the identity takes none. Over hulls,
+// boxes and spheres at random poses, both must find the same colliders.
+TEST_F(PhysicsTest, UnrotatedBoxQueriesFindWhatTheFullTestFinds) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (int i = 0; i < 60; ++i) {
+    GameObject* go = GameObject::Create("Shape");
+    go->transform()->SetPositionAndRotation(glm::vec3(u(rng), u(rng), u(rng)) * 4.0f,
+                                            glm::normalize(glm::quat(1, u(rng), u(rng), u(rng))));
+    if (i % 3 == 0) {
+      auto mesh = std::make_shared<Mesh>();
+      for (int k = 0; k < 10; ++k) mesh->_vertices.push_back(glm::vec3(u(rng), u(rng) * 0.5f, u(rng)) * 0.6f);
+      mesh->MarkChanged();
+      auto* mc = go->AddComponent<MeshCollider>();
+      mc->SetConvex(true);
+      mc->SetMesh(mesh);
+    } else if (i % 3 == 1) {
+      go->AddComponent<BoxCollider>()->SetSize(glm::vec3(1.2f, 0.4f, 0.7f));
+    } else {
+      go->AddComponent<SphereCollider>()->SetRadius(0.4f);
+    }
+  }
+  // Shapes within rounding of the box's faces may go either way: the fast answer must lie
+  // between the full answers for the box 1 mm smaller and 1 mm larger.
+  auto query = [](const glm::vec3& centre, const glm::vec3& half, const glm::quat& q) {
+    Collider* buf[64];
+    int n = Physics::OverlapBoxNonAlloc(centre, half, q, buf, 64);
+    std::vector<Collider*> out(buf, buf + n);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const glm::quat identity(1, 0, 0, 0), sameTurn(-1, 0, 0, 0);
+  int found = 0;
+  for (int q = 0; q < 400; ++q) {
+    glm::vec3 centre = glm::vec3(u(rng), u(rng), u(rng)) * 4.5f;
+    glm::vec3 half = glm::vec3(std::abs(u(rng)), std::abs(u(rng)), std::abs(u(rng))) * 1.5f + 0.05f;
+    std::vector<Collider*> fast = query(centre, half, identity);
+    std::vector<Collider*> inner = query(centre, half - 0.001f, sameTurn), outer = query(centre, half + 0.001f, sameTurn);
+    EXPECT_TRUE(std::includes(fast.begin(), fast.end(), inner.begin(), inner.end())) << "query " << q;
+    EXPECT_TRUE(std::includes(outer.begin(), outer.end(), fast.begin(), fast.end())) << "query " << q;
+    found += int(fast.size());
+  }
+  EXPECT_GT(found, 200);  // the queries do find things
 }
