@@ -36,6 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr const char* kBuilding = "Buildings/B03_Office";  // 297 pieces
 constexpr int kPeakBodies = 1000;                          // loose bodies at peak destruction
+constexpr int kPiecesPerBlast = 20;                        // a bomb's query finds at most 20 pieces
 
 struct LevelScene {
   harness::Harness _h;
@@ -96,9 +97,9 @@ BENCHMARK(BM_LoadBuilding300)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_FrameAtPeakDestruction(benchmark::State& state) {
   LevelScene s;
   if (!s.LoadOnce(*s.Row("Buildings/B09_Apartment"))) return;
-  // Pieces shattered through their centres, as blasts all over the building would, until the
-  // fragments and the pieces left whole make 1,000 bodies; then everything is loosened and
-  // falls together.
+  // Pieces shattered through their centres, at most 20 a frame as one bomb's blast shatters,
+  // until the fragments and the pieces left whole make 1,000 bodies; then everything is
+  // loosened and falls together.
   std::vector<engine::MeshRenderer*> pieces;
   s.L().levelController()->_buildingController->gameObject()->GetComponentsInChildren(pieces, true);
   std::vector<ShatterTool*> breakable;
@@ -107,8 +108,11 @@ void BM_FrameAtPeakDestruction(benchmark::State& state) {
       breakable.push_back(tool);
   size_t shattered = 0;
   while (shattered < breakable.size() && s.LooseBodies() + int(breakable.size() - shattered) < kPeakBodies) {
-    ShatterTool* tool = breakable[shattered++];
-    tool->Shatter(tool->transform()->position());
+    for (int k = 0; k < kPiecesPerBlast && shattered < breakable.size(); ++k) {
+      ShatterTool* tool = breakable[shattered++];
+      tool->Shatter(tool->transform()->position());
+    }
+    s._h.Step(1, 0.02f);
   }
   s._h.Step(1, 0.02f);
   s.L().levelController()->AddRigidHigherThanYPos(-1);
