@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 #include <string>
-#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
@@ -13,23 +11,29 @@
 
 namespace {
 
-// A point on an edge of the source with all the attributes the hull carries.
-struct CutVertex {
-  glm::vec3 position, normal;
-  glm::vec4 tangent;
-  glm::vec2 uv;
+// A triangle the plane crosses, between the passes of the cut: its lone corner a (alone on its
+// side), the corners b and c after it in the triangle's order, and its new vertices on a-b and c-a.
+struct Crossing {
+  uint32_t a, b, c;
+  uint32_t ab, ca;
 };
 
 // Split buffers reused by every split on this thread, so a split allocates only its results.
 struct SplitScratch {
-  std::vector<float> distance;      // signed distance of each source vertex to the plane
-  std::vector<uint32_t> remap;      // source vertex -> index in its half
-  std::vector<uint8_t> side;        // source vertex -> 0 for A, 1 for B
-  std::vector<uint32_t> order[2];   // source vertices of A and of B, in source order (counts aside)
+  std::vector<float> distance;     // signed distance of each source vertex to the plane
+  std::vector<uint32_t> remap;     // source vertex -> index in its half
+  std::vector<uint8_t> side;       // source vertex -> 0 for A, 1 for B
+  std::vector<uint32_t> order[2];  // source vertices of A and of B, in source order (counts aside)
   std::vector<CapFiller::CutEdge> cutEdges;
   std::vector<glm::vec3> cutPoints;  // distinct points made by this split
-  std::vector<CutVertex> cutVertices;  // new vertices on the plane, shared by both halves
-  std::vector<uint64_t> cutEdgeKeys;   // the source edge (A-side corner, B-side corner) of each
+  // The cut's new vertices, shared by both halves, and the source edge (A-side corner, B-side
+  // corner) of each. These arrays only grow, so they are zero-filled only then.
+  std::vector<Crossing> crossings;
+  std::vector<uint64_t> cutKeys;
+  std::vector<uint32_t> edgeSlots;  // by a hash of the source edge: 1 + its new vertex, or 0
+  std::vector<glm::vec3> cutPositions, cutNormals;
+  std::vector<glm::vec4> cutTangents;
+  std::vector<glm::vec2> cutUvs;
   CapFiller cap;
 };
 
@@ -38,8 +42,8 @@ SplitScratch& Scratch() {
   return scratch;
 }
 
-// Arrays of spent hulls kept, emptied, for the halves of later splits on the same thread:
-// a split then allocates nothing once the first few have run.
+// Arrays of spent hulls kept for the halves of later splits on the same thread: a split then
+// allocates nothing once the first few have run.
 class SpareArrays {
 public:
   SpareArrays() { _live = this; }
@@ -59,17 +63,30 @@ public:
   // or program exit then simply frees its arrays.
   static SpareArrays* Live() { return _live; }
 
-  template <class T> void Give(std::vector<T>& v) {
-    auto& pool = Pool<T>();
-    if (v.capacity() == 0 || v.capacity() > kMaxElements || pool.size() >= kMaxPerKind) return;
-    v.clear();
-    pool.push_back(std::move(v));
+  // Keeps a spent hull's arrays, elements and all, by swapping them out: a later half that
+  // fits in them is written over them, not zero-filled first. Big arrays are left to be freed.
+  void Give(FastHull& h) {
+    if (_count == kMaxSets || h.vertices.capacity() > kMaxElements || h.indices.capacity() > kMaxElements) return;
+    if ((h.normals && h.normals->capacity() > kMaxElements) || (h.tangents && h.tangents->capacity() > kMaxElements) ||
+        (h.uvs && h.uvs->capacity() > kMaxElements))
+      return;
+    Set& set = _sets[_count++];
+    set.vertices.swap(h.vertices);
+    set.indices.swap(h.indices);
+    if (h.normals) set.normals.swap(*h.normals);
+    if (h.tangents) set.tangents.swap(*h.tangents);
+    if (h.uvs) set.uvs.swap(*h.uvs);
   }
-  template <class T> void Take(std::vector<T>& v) {
-    auto& pool = Pool<T>();
-    if (pool.empty()) return;
-    v = std::move(pool.back());
-    pool.pop_back();
+  // Hands a new, empty hull the last kept arrays, of any size and stale values: the caller sizes
+  // them and writes every element it keeps.
+  void Take(FastHull& h) {
+    if (_count == 0) return;
+    Set& set = _sets[--_count];
+    h.vertices.swap(set.vertices);
+    h.indices.swap(set.indices);
+    if (h.normals) h.normals->swap(set.normals);
+    if (h.tangents) h.tangents->swap(set.tangents);
+    if (h.uvs) h.uvs->swap(set.uvs);
   }
 
   // Memory for one hull object, or null when none is kept.
@@ -81,27 +98,26 @@ public:
   }
   // False when enough blocks are kept already: the caller frees it.
   bool GiveBlock(void* p) {
-    if (_blocks.size() >= kMaxPerKind) return false;
+    if (_blocks.size() >= kMaxSets) return false;
     _blocks.push_back(p);
     return true;
   }
 
 private:
-  static constexpr size_t kMaxPerKind = 16;
+  static constexpr size_t kMaxSets = 16;
   static constexpr size_t kMaxElements = 4096;  // bigger arrays are freed: spares stay small
 
-  template <class T> std::vector<std::vector<T>>& Pool() {
-    if constexpr (std::is_same_v<T, glm::vec3>) return _vec3;
-    else if constexpr (std::is_same_v<T, glm::vec4>) return _vec4;
-    else if constexpr (std::is_same_v<T, glm::vec2>) return _vec2;
-    else return _index;
-  }
+  // The arrays of one spent hull.
+  struct Set {
+    std::vector<glm::vec3> vertices, normals;
+    std::vector<glm::vec4> tangents;
+    std::vector<glm::vec2> uvs;
+    std::vector<uint32_t> indices;
+  };
 
   static thread_local SpareArrays* _live;
-  std::vector<std::vector<glm::vec3>> _vec3;
-  std::vector<std::vector<glm::vec4>> _vec4;
-  std::vector<std::vector<glm::vec2>> _vec2;
-  std::vector<std::vector<uint32_t>> _index;
+  Set _sets[kMaxSets];
+  size_t _count = 0;           // sets in use, from the front
   std::vector<void*> _blocks;  // memory of destroyed hull objects
 };
 thread_local SpareArrays* SpareArrays::_live = nullptr;
@@ -111,12 +127,15 @@ constexpr float kOnPlane = 1e-6f;  // m
 // Cut points closer than this to an earlier one of the same split are that point: rounding
 // on different edges through one spot (a seam of an earlier cut) must not leave slivers.
 constexpr float kSamePoint2 = 1e-12f;  // m^2
+// Points this far apart along x are farther apart than the weld distance whatever the rounding
+// of the squares: most earlier points are passed over on that one difference.
+constexpr float kSameX = 2e-6f;  // m
 constexpr size_t kMaxWeldedPoints = 256;
-constexpr uint32_t kRecentCuts = 6;  // cut vertices searched back for one on the same edge
 
 // Replaces p by an earlier point of this split that it coincides with, or records it.
 void Weld(std::vector<glm::vec3>& points, glm::vec3& p) {
   for (const glm::vec3& q : points) {
+    if (std::abs(q.x - p.x) >= kSameX) continue;
     glm::vec3 d = q - p;
     if (glm::dot(d, d) < kSamePoint2) {
       p = q;
@@ -147,100 +166,279 @@ std::string Text(const glm::vec3& v) {
   return t;
 }
 
-// The point at parameter t on the edge from source vertex u to w, written in place.
-void Interpolate(const FastHull& src, uint32_t u, uint32_t w, float t, CutVertex& v) {
-  v.position = src.vertices[u] + (src.vertices[w] - src.vertices[u]) * t;
-  if (src.normals) {
-    const auto& n = *src.normals;
-    glm::vec3 m = n[u] + (n[w] - n[u]) * t;
-    float l2 = glm::dot(m, m);
-    v.normal = l2 > 1e-24f ? m / std::sqrt(l2) : n[u];
-  }
-  if (src.tangents) v.tangent = (*src.tangents)[u] + ((*src.tangents)[w] - (*src.tangents)[u]) * t;
-  if (src.uvs) v.uv = (*src.uvs)[u] + ((*src.uvs)[w] - (*src.uvs)[u]) * t;
+// Room for `size` values in a scratch array that never shrinks.
+template <class T> T* Room(std::vector<T>& scratch, size_t size) {
+  if (scratch.size() < size) scratch.resize(size);
+  return scratch.data();
 }
 
-// Appends attribute values to a half's array.
-template <class T> void Extend(std::vector<T>& dst, const std::vector<T>& src) {
-  dst.insert(dst.end(), src.begin(), src.end());
+// The source values of one half's vertices, in the half's order.
+template <class T> void Gather(T* dst, const T* src, const uint32_t* order, uint32_t count) {
+  for (uint32_t k = 0; k < count; ++k) dst[k] = src[order[k]];
 }
 
-// The cap: its points with the plane's normal facing away from this half, and its triangles
-// wound to face the same way.
-void AppendCap(FastHull& h, const CapFiller& cap, const glm::vec3& normal, bool sideA) {
-  uint32_t base = uint32_t(h.vertices.size());
+// Copies in one block: wide stores, where an element loop stores each vec3 in two.
+template <class T> void Copy(T* dst, const T* src, size_t count) { std::copy(src, src + count, dst); }
+
+// Sets every array of the half to `size` vertices, dropping what lies beyond.
+void Resize(FastHull& h, size_t size) {
+  h.vertices.resize(size);
+  if (h.normals) h.normals->resize(size);
+  if (h.tangents) h.tangents->resize(size);
+  if (h.uvs) h.uvs->resize(size);
+}
+
+// The cap, written from vertex `at` and index `used` on: its points with the plane's normal
+// facing away from this half, and its triangles wound to face the same way. Returns the
+// half's index count after it.
+size_t WriteCap(FastHull& h, size_t at, size_t used, const CapFiller& cap, const glm::vec3& normal, bool sideA) {
   const auto& points = cap.Points();
-  Extend(h.vertices, points);
+  Copy(h.vertices.data() + at, points.data(), points.size());
   if (h.normals) {
-    // Component by component: a whole-vector fill here stalls on each store.
-    const float sign = sideA ? -1.0f : 1.0f;
-    const float x = sign * normal.x, y = sign * normal.y, z = sign * normal.z;
-    size_t from = h.normals->size();
-    h.normals->resize(from + points.size());
-    for (size_t i = from; i < h.normals->size(); ++i) {
-      glm::vec3& n = (*h.normals)[i];
-      n.x = x;
-      n.y = y;
-      n.z = z;
-    }
+    const glm::vec3 n = sideA ? -normal : normal;
+    glm::vec3* o = h.normals->data() + at;
+    for (size_t i = 0; i < points.size(); ++i) o[i] = n;
   }
-  if (h.tangents) Extend(*h.tangents, sideA ? cap.TangentsA() : cap.TangentsB());
-  if (h.uvs) Extend(*h.uvs, sideA ? cap.UvsA() : cap.UvsB());
+  if (h.tangents) Copy(h.tangents->data() + at, (sideA ? cap.TangentsA() : cap.TangentsB()).data(), points.size());
+  if (h.uvs) Copy(h.uvs->data() + at, (sideA ? cap.UvsA() : cap.UvsB()).data(), points.size());
   const auto& tris = cap.Triangles();
-  size_t used = h.indices.size();
-  h.indices.resize(used + tris.size() / 3 * 3);
+  if (h.indices.size() < used + tris.size()) h.indices.resize(used + tris.size());
   uint32_t* o = h.indices.data() + used;
+  const uint32_t base = uint32_t(at);
   // A reverses B's winding: the two caps face opposite ways.
   const int second = sideA ? 2 : 1, third = sideA ? 1 : 2;
   for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-    const glm::vec3 &p0 = points[tris[i]], &p1 = points[tris[i + 1]], &p2 = points[tris[i + 2]];
-    if (p0 == p1 || p1 == p2 || p2 == p0) continue;  // collapsed onto a line: nothing to draw
     o[0] = base + tris[i];
     o[1] = base + tris[i + second];
     o[2] = base + tris[i + third];
     o += 3;
   }
-  h.indices.resize(size_t(o - h.indices.data()));
+  return size_t(o - h.indices.data());
 }
 
-// Walks values by position: the source values of one half's vertices in their order there
-// (step = the order's indices), or one attribute of the cut's new vertices.
-template <class T, class Step> class Walk {
-public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = T;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const T*;
-  using reference = const T&;
-
-  Walk(Step step, size_t at) : _step(step), _at(at) {}
-  reference operator*() const { return _step(_at); }
-  Walk& operator++() {
-    ++_at;
-    return *this;
-  }
-  Walk operator++(int) {
-    Walk w = *this;
-    ++_at;
-    return w;
-  }
-  bool operator==(const Walk& o) const { return _at == o._at; }
-
-private:
-  Step _step;
-  size_t _at;
+// The source vertices against the plane: A holds what lies on the normal's side (distance 0
+// included).
+struct Sides {
+  uint32_t count[2] = {0, 0};                    // source vertices of A and of B
+  float lowest = INFINITY, highest = -INFINITY;  // m, signed distances over all of them
 };
 
-// Fills a half's array: its source vertices in order, then the cut's new vertices, so the
-// k-th new vertex has index count + k. Each element is written once.
-template <class T>
-void FillHalf(std::vector<T>& dst, const std::vector<T>& src, const uint32_t* order, uint32_t count,
-              const std::vector<CutVertex>& cut, T CutVertex::*field) {
-  dst.reserve(count + cut.size());
-  auto source = [from = src.data(), order](size_t k) -> const T& { return from[order[k]]; };
-  dst.assign(Walk<T, decltype(source)>(source, 0), Walk<T, decltype(source)>(source, count));
-  auto made = [at = cut.data(), field](size_t k) -> const T& { return at[k].*field; };
-  dst.insert(dst.end(), Walk<T, decltype(made)>(made, 0), Walk<T, decltype(made)>(made, cut.size()));
+// Each source vertex's distance, side and index in its half, in the scratch. A function of its
+// own, like the stages after it, so that its loop keeps its values in registers.
+Sides Classify(const std::vector<glm::vec3>& vertices, const glm::vec3& normal, float offset, SplitScratch& s) {
+  const size_t n = vertices.size();
+  s.distance.resize(n);
+  s.remap.resize(n);
+  s.side.resize(n);
+  s.order[0].resize(n);
+  s.order[1].resize(n);
+  float* const distance = s.distance.data();
+  uint32_t* const remap = s.remap.data();
+  uint8_t* const side = s.side.data();
+  uint32_t* const orderA = s.order[0].data();
+  uint32_t* const orderB = s.order[1].data();
+  const glm::vec3* const position = vertices.data();
+  uint32_t countA = 0, countB = 0;
+  float lowest = INFINITY, highest = -INFINITY;
+  for (size_t i = 0; i < n; ++i) {
+    float d = glm::dot(normal, position[i]) - offset;
+    // A corner within rounding of the plane lies on it: its cut points then coincide with it
+    // exactly instead of making near-duplicate cap points that fold the cap.
+    if (std::abs(d) < kOnPlane) d = 0.0f;
+    distance[i] = d;
+    const bool below = d < 0.0f;
+    side[i] = below;
+    const uint32_t slot = below ? countB : countA;
+    (below ? orderB : orderA)[slot] = uint32_t(i);
+    remap[i] = slot;
+    countA += !below;
+    countB += below;
+    lowest = d < lowest ? d : lowest;
+    highest = d > highest ? d : highest;
+  }
+  Sides sides;
+  sides.count[0] = countA;
+  sides.count[1] = countB;
+  sides.lowest = lowest;
+  sides.highest = highest;
+  return sides;
+}
+
+size_t CountCrossing(const std::vector<uint32_t>& indices, const uint8_t* side) {
+  const uint32_t* index = indices.data();
+  size_t crossing = 0;
+  for (size_t t = 0; t < indices.size(); t += 3) {
+    const unsigned below = unsigned(side[index[t]]) + side[index[t + 1]] + side[index[t + 2]];
+    crossing += below == 1 || below == 2 ? 1 : 0;
+  }
+  return crossing;
+}
+
+// Writes each half's triangles from out[h] on (moving it past them), the cut's new vertices
+// into the scratch and the cut edges; returns the number of new vertices. Three passes: the
+// triangles find their new vertices, the new vertices are made, the triangles are written.
+uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, const uint32_t count[2], uint32_t* out[2]) {
+  const uint32_t* const remap = s.remap.data();
+  const uint8_t* const side = s.side.data();
+  uint32_t* outA = out[0];
+  uint32_t* outB = out[1];
+  Crossing* const crossed = Room(s.crossings, crossing);
+  uint64_t* const keys = Room(s.cutKeys, 2 * crossing);
+  // Source edge -> its new vertex, by a hash of the edge: a quad's diagonal is cut once, for
+  // both its triangles. A collision only costs a second, identical vertex.
+  uint32_t slotBits = 2;
+  while ((size_t(1) << slotBits) < 8 * crossing) ++slotBits;
+  uint32_t* const slots = Room(s.edgeSlots, size_t(1) << slotBits);
+  std::fill(slots, slots + (size_t(1) << slotBits), 0u);
+  uint32_t cutCount = 0;
+  // The new vertex on the edge from A-side corner `up` to B-side corner `down`.
+  auto find = [&](uint32_t up, uint32_t down) {
+    const uint64_t key = uint64_t(up) << 32 | down;
+    uint32_t& slot = slots[(up * 0x9E3779B1u ^ down * 0x85EBCA77u) >> (32 - slotBits)];
+    if (slot != 0 && keys[slot - 1] == key) return slot - 1;
+    keys[cutCount] = key;
+    slot = ++cutCount;
+    return cutCount - 1;
+  };
+  const uint32_t* const index = src.indices.data();
+  const size_t indexCount = src.indices.size();
+  size_t crossedCount = 0;
+  for (size_t t = 0; t < indexCount; t += 3) {
+    const uint32_t c0 = index[t], c1 = index[t + 1], c2 = index[t + 2];
+    const uint8_t s0 = side[c0], s1 = side[c1], s2 = side[c2];
+    if (s0 == s1 && s1 == s2) {
+      uint32_t* o = s0 ? outB : outA;
+      o[0] = remap[c0];
+      o[1] = remap[c1];
+      o[2] = remap[c2];
+      outA += s0 ? 0 : 3;
+      outB += s0 ? 3 : 0;
+      continue;
+    }
+    Crossing& x = crossed[crossedCount++];
+    x.a = c0;
+    x.b = c1;
+    x.c = c2;
+    if (s0 == s1) {
+      x.a = c2;
+      x.b = c0;
+      x.c = c1;
+    } else if (s0 == s2) {
+      x.a = c1;
+      x.b = c2;
+      x.c = c0;
+    }
+    const bool loneAbove = side[x.a] == 0;
+    x.ab = find(loneAbove ? x.a : x.b, loneAbove ? x.b : x.a);
+    x.ca = find(loneAbove ? x.a : x.c, loneAbove ? x.c : x.a);
+  }
+
+  // Each new vertex is interpolated from its A-side corner to its B-side corner, so the two
+  // triangles on an edge that did not share a vertex still produce bit-identical points and
+  // the cut edges chain exactly.
+  const float* const distance = s.distance.data();
+  const glm::vec3* const position = src.vertices.data();
+  const glm::vec3* const normalIn = src.normals ? src.normals->data() : nullptr;
+  const glm::vec4* const tangentIn = src.tangents ? src.tangents->data() : nullptr;
+  const glm::vec2* const uvIn = src.uvs ? src.uvs->data() : nullptr;
+  glm::vec3* const cutPosition = Room(s.cutPositions, cutCount);
+  glm::vec3* const cutNormal = normalIn ? Room(s.cutNormals, cutCount) : nullptr;
+  glm::vec4* const cutTangent = tangentIn ? Room(s.cutTangents, cutCount) : nullptr;
+  glm::vec2* const cutUv = uvIn ? Room(s.cutUvs, cutCount) : nullptr;
+  for (uint32_t k = 0; k < cutCount; ++k) {
+    const uint32_t up = uint32_t(keys[k] >> 32), down = uint32_t(keys[k]);
+    const float du = distance[up], dw = distance[down];
+    const float t = std::clamp(du / (du - dw), 0.0f, 1.0f);
+    glm::vec3 p = position[up] + (position[down] - position[up]) * t;
+    Weld(s.cutPoints, p);
+    cutPosition[k] = p;
+    if (cutNormal) {
+      const glm::vec3 &nu = normalIn[up], &nw = normalIn[down];
+      glm::vec3 n = nu;  // a flat face keeps its normal exactly, with nothing to renormalise
+      if (nu != nw) {
+        glm::vec3 m = nu + (nw - nu) * t;
+        float l2 = glm::dot(m, m);
+        if (l2 > 1e-24f) n = m * (1.0f / std::sqrt(l2));
+      }
+      cutNormal[k] = n;
+    }
+    if (cutTangent) cutTangent[k] = tangentIn[up] + (tangentIn[down] - tangentIn[up]) * t;
+    if (cutUv) cutUv[k] = uvIn[up] + (uvIn[down] - uvIn[up]) * t;
+  }
+
+  CapFiller::CutEdge* const edges = Room(s.cutEdges, crossedCount);
+  size_t edgeCount = 0;
+  for (size_t i = 0; i < crossedCount; ++i) {
+    const Crossing& x = crossed[i];
+    const bool loneAbove = side[x.a] == 0;
+    // A corner on the plane makes some of the pieces collapse onto a point or a line: those
+    // are left out, so that every edge of the half keeps exactly two triangles.
+    const glm::vec3 xab = cutPosition[x.ab], xca = cutPosition[x.ca];
+    const glm::vec3 &pa = position[x.a], &pb = position[x.b], &pc = position[x.c];
+    uint32_t* lone = loneAbove ? outA : outB;
+    uint32_t* pair = loneAbove ? outB : outA;
+    const uint32_t loneBase = count[loneAbove ? 0 : 1], pairBase = count[loneAbove ? 1 : 0];
+    if (xab != pa && xca != pa && xab != xca) {
+      lone[0] = remap[x.a];
+      lone[1] = loneBase + x.ab;
+      lone[2] = loneBase + x.ca;
+      lone += 3;
+    }
+    if (xab != pb) {
+      pair[0] = pairBase + x.ab;
+      pair[1] = remap[x.b];
+      pair[2] = remap[x.c];
+      pair += 3;
+    }
+    if (xab != xca && xca != pc) {
+      pair[0] = pairBase + x.ab;
+      pair[1] = remap[x.c];
+      pair[2] = pairBase + x.ca;
+      pair += 3;
+    }
+    outA = loneAbove ? lone : pair;
+    outB = loneAbove ? pair : lone;
+    // Only coinciding points make no edge: dropping short ones would open cracks beside the cap.
+    if (xab == xca) continue;
+    // Walking the corners in order, the edge starts where the boundary passes from A to B.
+    edges[edgeCount++] = loneAbove ? CapFiller::CutEdge{xab, xca} : CapFiller::CutEdge{xca, xab};
+  }
+  s.cutEdges.resize(edgeCount);
+  out[0] = outA;
+  out[1] = outB;
+  return cutCount;
+}
+
+// A half's vertices: its source vertices in source order, then the cut's new ones, then room
+// for the cap's `capPoints`.
+void FillHalf(FastHull& o, const FastHull& src, const uint32_t* order, uint32_t count, const SplitScratch& s,
+              uint32_t cutCount, size_t capPoints) {
+  Resize(o, count + cutCount + capPoints);
+  if (src.normals && src.tangents && src.uvs) {
+    // All four in one pass: the usual mesh, read through each index once.
+    const glm::vec3 *p = src.vertices.data(), *n = src.normals->data();
+    const glm::vec4* t = src.tangents->data();
+    const glm::vec2* u = src.uvs->data();
+    glm::vec3 *po = o.vertices.data(), *no = o.normals->data();
+    glm::vec4* to = o.tangents->data();
+    glm::vec2* uo = o.uvs->data();
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t i = order[k];
+      po[k] = p[i];
+      no[k] = n[i];
+      to[k] = t[i];
+      uo[k] = u[i];
+    }
+  } else {
+    Gather(o.vertices.data(), src.vertices.data(), order, count);
+    if (src.normals) Gather(o.normals->data(), src.normals->data(), order, count);
+    if (src.tangents) Gather(o.tangents->data(), src.tangents->data(), order, count);
+    if (src.uvs) Gather(o.uvs->data(), src.uvs->data(), order, count);
+  }
+  Copy(o.vertices.data() + count, s.cutPositions.data(), cutCount);
+  if (src.normals) Copy(o.normals->data() + count, s.cutNormals.data(), cutCount);
+  if (src.tangents) Copy(o.tangents->data() + count, s.cutTangents.data(), cutCount);
+  if (src.uvs) Copy(o.uvs->data() + count, s.cutUvs.data(), cutCount);
 }
 
 }  // namespace
@@ -275,13 +473,7 @@ FastHull::FastHull(const engine::Mesh& mesh) {
 }
 
 FastHull::~FastHull() {
-  SpareArrays* spares = SpareArrays::Live();
-  if (!spares) return;
-  spares->Give(vertices);
-  spares->Give(indices);
-  if (normals) spares->Give(*normals);
-  if (tangents) spares->Give(*tangents);
-  if (uvs) spares->Give(*uvs);
+  if (SpareArrays* spares = SpareArrays::Live()) spares->Give(*this);
 }
 
 void* FastHull::operator new(size_t size) {
@@ -296,14 +488,22 @@ void FastHull::operator delete(void* p, size_t size) {
   ::operator delete(p);
 }
 
-std::unique_ptr<FastHull> FastHull::Like(const FastHull& reference, size_t vertexCount, size_t indexCount) {
+std::unique_ptr<FastHull> FastHull::Recycled(const FastHull& reference) {
   std::unique_ptr<FastHull> h(new FastHull());
-  SpareArrays& spares = SpareArrays::Mine();
-  spares.Take(h->vertices);
-  spares.Take(h->indices);
-  if (reference.normals) spares.Take(h->normals.emplace());
-  if (reference.tangents) spares.Take(h->tangents.emplace());
-  if (reference.uvs) spares.Take(h->uvs.emplace());
+  if (reference.normals) h->normals.emplace();
+  if (reference.tangents) h->tangents.emplace();
+  if (reference.uvs) h->uvs.emplace();
+  SpareArrays::Mine().Take(*h);
+  return h;
+}
+
+std::unique_ptr<FastHull> FastHull::Like(const FastHull& reference, size_t vertexCount, size_t indexCount) {
+  std::unique_ptr<FastHull> h = Recycled(reference);
+  h->vertices.clear();
+  h->indices.clear();
+  if (h->normals) h->normals->clear();
+  if (h->tangents) h->tangents->clear();
+  if (h->uvs) h->uvs->clear();
   h->vertices.reserve(vertexCount);
   h->indices.reserve(indexCount);
   if (h->normals) h->normals->reserve(vertexCount);
@@ -345,144 +545,48 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   normal = length2 > 0.0f ? normal / std::sqrt(length2) : glm::vec3(0, 1, 0);
 
   SplitScratch& s = Scratch();
-  size_t vertexCount = vertices.size();
-  s.distance.resize(vertexCount);
-  s.remap.resize(vertexCount);
-  s.side.resize(vertexCount);
-  s.cutEdges.clear();
   s.cutPoints.clear();
-  s.order[0].resize(vertexCount);
-  s.order[1].resize(vertexCount);
+  const Sides sides = Classify(vertices, normal, glm::dot(normal, localPointOnPlane), s);
+  const size_t crossing = CountCrossing(indices, s.side.data());
 
-  // Sides: A holds what lies on the normal's side (distance 0 included).
-  const float offset = glm::dot(normal, localPointOnPlane);
-  uint32_t countA = 0, countB = 0;
-  float minA = INFINITY, maxA = -INFINITY, minB = INFINITY, maxB = -INFINITY;
-  for (size_t i = 0; i < vertexCount; ++i) {
-    float d = glm::dot(normal, vertices[i]) - offset;
-    // A corner within rounding of the plane lies on it: its cut points then coincide with it
-    // exactly instead of making near-duplicate cap points that fold the cap.
-    if (std::abs(d) < kOnPlane) d = 0.0f;
-    s.distance[i] = d;
-    s.side[i] = d >= 0.0f ? 0 : 1;
-    if (d >= 0.0f) {
-      s.order[0][countA] = uint32_t(i);
-      s.remap[i] = countA++;
-      minA = std::min(minA, d);
-      maxA = std::max(maxA, d);
-    } else {
-      s.order[1][countB] = uint32_t(i);
-      s.remap[i] = countB++;
-      minB = std::min(minB, d);
-      maxB = std::max(maxB, d);
-    }
-  }
-  size_t crossing = 0;
-  for (size_t t = 0; t < indices.size(); t += 3) {
-    bool a = s.distance[indices[t]] >= 0.0f, b = s.distance[indices[t + 1]] >= 0.0f,
-         c = s.distance[indices[t + 2]] >= 0.0f;
-    crossing += (a != b || b != c) ? 1 : 0;
-  }
-
-  // Each crossing triangle adds two vertices to both halves and at most two triangles to each;
-  // the cap adds a point per cut edge and at most two triangles per point.
-  auto a = Like(*this, countA + 3 * crossing, indices.size() + 12 * crossing);
-  auto b = Like(*this, countB + 3 * crossing, indices.size() + 12 * crossing);
+  auto a = Recycled(*this);
+  auto b = Recycled(*this);
   FastHull* half[2] = {a.get(), b.get()};
-  const uint32_t count[2] = {countA, countB};
-  for (int h = 0; h < 2; ++h) half[h]->indices.resize(indices.size() + 6 * crossing);
-
-  std::vector<CutVertex>& cut = s.cutVertices;
-  cut.resize(2 * crossing);
-  s.cutEdgeKeys.resize(2 * crossing);
-  uint32_t cutCount = 0;
-  uint32_t* out[2] = {a->indices.data(), b->indices.data()};
-  size_t written[2] = {0, 0};
-  auto emit = [&](int h, uint32_t i0, uint32_t i1, uint32_t i2) {
-    uint32_t* o = out[h] + written[h];
-    o[0] = i0;
-    o[1] = i1;
-    o[2] = i2;
-    written[h] += 3;
-  };
-  for (size_t t = 0; t < indices.size(); t += 3) {
-    uint32_t corner[3] = {indices[t], indices[t + 1], indices[t + 2]};
-    uint8_t sd[3] = {s.side[corner[0]], s.side[corner[1]], s.side[corner[2]]};
-    if (sd[0] == sd[1] && sd[1] == sd[2]) {
-      emit(sd[0], s.remap[corner[0]], s.remap[corner[1]], s.remap[corner[2]]);
-      continue;
-    }
-    // The lone corner k is alone on its side; the corners after it keep the triangle's order.
-    int k = sd[0] == sd[1] ? 2 : (sd[0] == sd[2] ? 1 : 0);
-    uint32_t ia = corner[k], ib = corner[(k + 1) % 3], ic = corner[(k + 2) % 3];
-    int lone = sd[k], pair = 1 - lone;
-    bool loneAbove = lone == 0;
-    // Each intersection is interpolated from its A-side corner to its B-side corner, so the two
-    // triangles sharing an edge produce bit-identical points and the cut edges chain exactly.
-    auto param = [&](uint32_t up, uint32_t down) {
-      float du = s.distance[up], dw = s.distance[down];
-      return std::clamp(du / (du - dw), 0.0f, 1.0f);
-    };
-    uint32_t abU = loneAbove ? ia : ib, abW = loneAbove ? ib : ia;
-    uint32_t caU = loneAbove ? ia : ic, caW = loneAbove ? ic : ia;
-    uint32_t kab = cutCount;
-    cutCount += 2;
-    CutVertex& ab = cut[kab];
-    CutVertex& ca = cut[kab + 1];
-    // An edge shared with a recent triangle (a quad's diagonal) gives the very vertex made
-    // there: the same inputs interpolate and weld to the same values.
-    auto make = [&](uint32_t k, uint32_t up, uint32_t down) {
-      uint64_t key = uint64_t(up) << 32 | down;
-      s.cutEdgeKeys[k] = key;
-      for (uint32_t j = k > kRecentCuts ? k - kRecentCuts : 0; j < k; ++j)
-        if (s.cutEdgeKeys[j] == key) {
-          cut[k] = cut[j];
-          return;
-        }
-      Interpolate(*this, up, down, param(up, down), cut[k]);
-      Weld(s.cutPoints, cut[k].position);
-    };
-    make(kab, abU, abW);
-    make(kab + 1, caU, caW);
-    // A corner on the plane makes some of the pieces collapse onto a point or a line: those
-    // are left out, so that every edge of the half keeps exactly two triangles.
-    const glm::vec3 xab = ab.position, xca = ca.position;
-    const glm::vec3 &pa = vertices[ia], &pb = vertices[ib], &pc = vertices[ic];
-    uint32_t loneBase = count[lone] + kab, pairBase = count[pair] + kab;
-    if (xab != pa && xca != pa && xab != xca) emit(lone, s.remap[ia], loneBase, loneBase + 1);
-    if (xab != pb) emit(pair, pairBase, s.remap[ib], s.remap[ic]);
-    if (xab != xca && xca != pc) emit(pair, pairBase, s.remap[ic], pairBase + 1);
-    // Only coinciding points make no edge: dropping short ones would open cracks beside the cap.
-    if (xab == xca) continue;
-    // Walking the corners in order, the edge starts where the boundary passes from A to B.
-    if (loneAbove) s.cutEdges.push_back({xab, xca});
-    else s.cutEdges.push_back({xca, xab});
+  // Each crossing triangle adds at most two triangles to each half beside its own.
+  uint32_t* out[2];
+  for (int h = 0; h < 2; ++h) {
+    half[h]->indices.resize(indices.size() + 3 * crossing);
+    out[h] = half[h]->indices.data();
   }
-  a->indices.resize(written[0]);
-  b->indices.resize(written[1]);
+  const uint32_t cutCount = CutTriangles(*this, s, crossing, sides.count, out);
+
+  const bool capped = fillCut && !s.cutEdges.empty() && s.cap.Fill(s.cutEdges, normal, uvMapper);
+  const size_t capPoints = capped ? s.cap.Points().size() : 0;
   for (int h = 0; h < 2; ++h) {
     FastHull& o = *half[h];
-    const uint32_t* order = s.order[h].data();
-    FillHalf(o.vertices, vertices, order, count[h], cut, &CutVertex::position);
-    if (normals) FillHalf(*o.normals, *normals, order, count[h], cut, &CutVertex::normal);
-    if (tangents) FillHalf(*o.tangents, *tangents, order, count[h], cut, &CutVertex::tangent);
-    if (uvs) FillHalf(*o.uvs, *uvs, order, count[h], cut, &CutVertex::uv);
+    FillHalf(o, *this, s.order[h].data(), sides.count[h], s, cutCount, capPoints);
+    size_t used = size_t(out[h] - o.indices.data());
+    if (capped) used = WriteCap(o, sides.count[h] + cutCount, used, s.cap, normal, h == 0);
+    o.indices.resize(used);
   }
 
-  if (fillCut && !s.cutEdges.empty() && s.cap.Fill(s.cutEdges, normal, uvMapper)) {
-    AppendCap(*a, s.cap, normal, true);
-    AppendCap(*b, s.cap, normal, false);
+  // The cut's points lie on the plane: with a cut, A reaches from 0 to the highest distance and
+  // B from the lowest to 0.
+  float extentA = std::max(sides.highest, 0.0f), extentB = -std::min(sides.lowest, 0.0f);
+  if (crossing == 0) {
+    float minA = INFINITY, maxA = -INFINITY, minB = INFINITY, maxB = -INFINITY;
+    for (float d : s.distance) {
+      if (d >= 0.0f) {
+        minA = std::min(minA, d);
+        maxA = std::max(maxA, d);
+      } else {
+        minB = std::min(minB, d);
+        maxB = std::max(maxB, d);
+      }
+    }
+    extentA = sides.count[0] > 0 ? maxA - minA : 0.0f;
+    extentB = sides.count[1] > 0 ? maxB - minB : 0.0f;
   }
-
-  // The cut's points lie on the plane: they reach distance 0 on both sides.
-  if (crossing > 0) {
-    minA = std::min(minA, 0.0f);
-    maxB = std::max(maxB, 0.0f);
-    maxA = std::max(maxA, 0.0f);
-    minB = std::min(minB, 0.0f);
-  }
-  float extentA = a->vertices.empty() ? 0.0f : maxA - minA;
-  float extentB = b->vertices.empty() ? 0.0f : maxB - minB;
   ValidateHalves(extentA, extentB, a->isValid, b->isValid);
   isValid = false;
   resultA = std::move(a);

@@ -40,4 +40,7 @@ public:
 
 private:
   FastHull() = default;
+  // A hull with this thread's spare arrays, of any size and stale values, for a split to size
+  // and write over; attributes as in Like.
+  static std::unique_ptr<FastHull> Recycled(const FastHull& reference);
 };

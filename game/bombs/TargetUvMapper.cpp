@@ -6,28 +6,33 @@
 void TargetUvMapper::Map(const std::vector<glm::vec3>& points, const glm::vec3& planeNormal,
                          std::vector<glm::vec4>& tangentsA, std::vector<glm::vec4>& tangentsB,
                          std::vector<glm::vec2>& uvsA, std::vector<glm::vec2>& uvsB) const {
-  size_t count = points.size();
-  tangentsA.clear();
-  tangentsB.clear();
-  uvsA.clear();
-  uvsB.clear();
-  if (count == 0) return;
+  const size_t count = points.size();
+  if (count == 0) {
+    tangentsA.clear();
+    tangentsB.clear();
+    uvsA.clear();
+    uvsB.clear();
+    return;
+  }
 
   glm::vec3 u = glm::cross(planeNormal, glm::vec3(0, 1, 0));
   if (glm::dot(u, u) < 1e-12f) u = glm::cross(planeNormal, glm::vec3(0, 0, 1));
   glm::vec3 v = glm::cross(u, planeNormal);
-  float lu = glm::length(u), lv = glm::length(v);
-  u = lu > 0.0f ? u / lu : glm::vec3(1, 0, 0);
-  v = lv > 0.0f ? v / lv : glm::vec3(0, 0, 1);
+  const float lu2 = glm::dot(u, u), lv2 = glm::dot(v, v);
+  u = lu2 > 0.0f ? u * (1.0f / std::sqrt(lu2)) : glm::vec3(1, 0, 0);
+  v = lv2 > 0.0f ? v * (1.0f / std::sqrt(lv2)) : glm::vec3(0, 0, 1);
 
-  tangentsA.assign(count, glm::vec4(u, 1.0f));
-  tangentsB.assign(count, glm::vec4(u, -1.0f));
-
+  // Sized without clearing first: only elements past the old size are zero-filled, then all
+  // are written in one pass.
+  tangentsA.resize(count);
+  tangentsB.resize(count);
   uvsA.resize(count);
+  uvsB.resize(count);
+  glm::vec2* uv = uvsA.data();
   glm::vec2 lo(INFINITY), hi(-INFINITY);
   for (size_t i = 0; i < count; ++i) {
     glm::vec2 c(glm::dot(points[i], u), glm::dot(points[i], v));
-    uvsA[i] = c;
+    uv[i] = c;
     lo = glm::min(lo, c);
     hi = glm::max(hi, c);
   }
@@ -52,9 +57,17 @@ void TargetUvMapper::Map(const std::vector<glm::vec3>& points, const glm::vec3& 
   }
   glm::vec2 range = hi - lo;
   // A cap without extent along an axis (a single point, a line) maps to the rectangle's start there.
-  glm::vec2 inv(range.x > 1e-12f ? 1.0f / range.x : 0.0f, range.y > 1e-12f ? 1.0f / range.y : 0.0f);
-  for (glm::vec2& c : uvsA) c = (c - lo) * inv * targetSize + targetStart;
-  uvsB = uvsA;
+  const glm::vec2 scale(range.x > 1e-12f ? targetSize.x / range.x : 0.0f, range.y > 1e-12f ? targetSize.y / range.y : 0.0f);
+  const glm::vec4 tangentA(u, 1.0f), tangentB(u, -1.0f);
+  glm::vec2* uvB = uvsB.data();
+  glm::vec4 *ta = tangentsA.data(), *tb = tangentsB.data();
+  for (size_t i = 0; i < count; ++i) {
+    const glm::vec2 c = (uv[i] - lo) * scale + targetStart;
+    uv[i] = c;
+    uvB[i] = c;
+    ta[i] = tangentA;
+    tb[i] = tangentB;
+  }
 }
 
 void TargetUvMapper::Reflect(engine::TypeBuilder<TargetUvMapper>& t) {

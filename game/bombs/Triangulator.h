@@ -12,7 +12,8 @@ class Triangulator {
 public:
   using Edge = std::pair<uint32_t, uint32_t>;  // point indices: from, to
 
-  // Appends the triangles (point-index triples, in the order emitted) to `triangles`.
+  // Appends the triangles (point-index triples, in the order emitted) to `triangles`; none has
+  // two corners at one position.
   void Triangulate(const std::vector<glm::vec3>& points, const std::vector<Edge>& edges, const glm::vec3& normal,
                    std::vector<uint32_t>& triangles);
 
@@ -29,6 +30,10 @@ private:
   };
   using Loop = std::vector<Position>;
 
+  // A single outline that is convex (its corners all turn one way and it winds once) is covered
+  // without ear clipping and without a triangle lacking area; false, with nothing emitted, otherwise.
+  bool FillConvex(const std::vector<glm::vec3>& points, const std::vector<Edge>& edges, const glm::vec3& normal,
+                 std::vector<uint32_t>& triangles);
   void BuildLoops(const std::vector<Edge>& edges);
   // Clips the loop at _order[orderIndex]; returns its index in _order afterwards (bridging removes loops).
   size_t ClipLoop(size_t orderIndex, std::vector<uint32_t>& triangles);
@@ -46,4 +51,6 @@ private:
   size_t _loopCount = 0;                            // loops of the current call in _loops
   std::vector<size_t> _order;                       // indices into _loops still to be clipped, in order
   Loop _insert;                                     // scratch for bridging
+  std::vector<uint8_t> _corner;                     // FillConvex: per outline point, 1 when it turns
+  std::vector<uint32_t> _link;                      // FillConvex: the points before and after each
 };

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -116,6 +120,97 @@ TEST(Triangulator, ConcaveOutlineIsCoveredExactly) {
   EXPECT_NEAR(area, 3.0, 1e-6);
 }
 
+// What is wrong with `tri` as a cover of the outlines, or "": every outline edge is used once
+// in its own direction, every other edge once each way, no triangle is flat or faces against
+// `n`, and the areas add up to `area`.
+std::string CoverProblems(const std::vector<glm::vec3>& p, const std::vector<Triangulator::Edge>& outline,
+                          const std::vector<uint32_t>& tri, const glm::vec3& n, double area) {
+  std::map<std::pair<uint32_t, uint32_t>, int> used;
+  double total = 0.0;
+  for (size_t i = 0; i + 2 < tri.size(); i += 3) {
+    const uint32_t t[3] = {tri[i], tri[i + 1], tri[i + 2]};
+    double a = glm::dot(glm::cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]), n) * 0.5;
+    if (a <= 1e-6 * area) return "triangle " + std::to_string(i / 3) + " has area " + std::to_string(a);
+    total += a;
+    for (int k = 0; k < 3; ++k) ++used[{t[k], t[(k + 1) % 3]}];
+  }
+  std::set<std::pair<uint32_t, uint32_t>> boundary(outline.begin(), outline.end());
+  for (const auto& e : outline)
+    if (used[e] != 1) return "outline edge " + std::to_string(e.first) + "-" + std::to_string(e.second) + " used " +
+                             std::to_string(used[e]) + "x";
+  for (const auto& [e, count] : used) {
+    if (boundary.count(e)) continue;
+    auto back = used.find({e.second, e.first});
+    if (count != 1 || back == used.end() || back->second != 1)
+      return "inner edge " + std::to_string(e.first) + "-" + std::to_string(e.second) + " is not shared once each way";
+  }
+  if (std::abs(total - area) > 1e-5 * area) return "area " + std::to_string(total) + " instead of " + std::to_string(area);
+  return "";
+}
+
+TEST(Triangulator, ConvexConcaveAndHoledOutlinesAreCoveredExactly) {
+  // Loops counter-clockwise about their normal (holes clockwise). A box cut has a point on each
+  // side where a face's diagonal crosses the plane; later cuts leave more, and on small pieces
+  // in a tilted plane those points are off their line by rounding.
+  struct Case {
+    std::string name;
+    std::vector<std::vector<glm::vec3>> loops;
+    double area;
+    glm::vec3 normal = kUp;
+  };
+  auto withPoints = [](std::vector<glm::vec3> q, int perSide) {
+    std::vector<glm::vec3> out;
+    for (size_t i = 0; i < q.size(); ++i)
+      for (int k = 0; k <= perSide; ++k) out.push_back(glm::mix(q[i], q[(i + 1) % q.size()], float(k) / float(perSide + 1)));
+    return out;
+  };
+  const glm::vec3 tilted = glm::normalize(glm::vec3(0.3f, 0.9f, 0.2f));
+  const glm::vec3 u = glm::normalize(glm::cross(tilted, glm::vec3(0, 0, 1))), v = glm::cross(tilted, u);
+  auto tiltedSquare = [&](float side) {
+    const glm::vec3 c(0.31f, 0.12f, -0.23f);
+    const float h = side * 0.5f;
+    return std::vector<glm::vec3>{c + (u + v) * h, c + (v - u) * h, c - (u + v) * h, c + (u - v) * h};
+  };
+  std::vector<glm::vec3> pentagon;
+  for (int k = 0; k < 5; ++k) {
+    float a = -float(k) * 2.0f * 3.14159265f / 5.0f;
+    pentagon.push_back({std::cos(a), 0.0f, std::sin(a)});
+  }
+  const std::vector<glm::vec3> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}};
+  // Concave: a fan from some of its corners folds over, so each corner takes a turn at being first.
+  auto lShape = [](int first) {
+    std::vector<glm::vec3> l = {{0, 0, 0}, {0, 0, -2}, {-1, 0, -2}, {-1, 0, -1}, {-2, 0, -1}, {-2, 0, 0}};
+    std::rotate(l.begin(), l.begin() + first, l.end());
+    return l;
+  };
+  std::vector<Case> cases = {
+      {"square", {Square(0.5f, false)}, 1.0},
+      {"box cut: a point on each side", {withPoints(Square(0.5f, false), 1)}, 1.0},
+      {"two points on each side", {withPoints(Square(0.5f, false), 2)}, 1.0},
+      {"triangle with points on its sides", {withPoints(triangle, 3)}, 0.5},
+      {"pentagon", {pentagon}, 2.5 * std::sin(2.0 * 3.14159265 / 5.0)},
+      {"small tilted cut, three points on each side", {withPoints(tiltedSquare(0.02f), 3)}, 0.0004, tilted},
+      {"square with a hole", {Square(1.0f, false), Square(0.4f, true)}, 4.0 - 0.64},
+      {"box cut with a hole", {withPoints(Square(1.0f, false), 1), withPoints(Square(0.4f, true), 1)}, 4.0 - 0.64},
+  };
+  for (int first = 0; first < 6; ++first) cases.push_back({"L shape from corner " + std::to_string(first), {lShape(first)}, 3.0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<glm::vec3> points;
+    std::vector<Triangulator::Edge> edges;
+    for (const auto& loop : c.loops) {
+      uint32_t first = uint32_t(points.size());
+      for (size_t k = 0; k < loop.size(); ++k)
+        edges.emplace_back(first + uint32_t(k), first + uint32_t((k + 1) % loop.size()));
+      points.insert(points.end(), loop.begin(), loop.end());
+    }
+    Triangulator tri;
+    std::vector<uint32_t> out;
+    tri.Triangulate(points, edges, c.normal, out);
+    EXPECT_EQ(CoverProblems(points, edges, out, c.normal, c.area), "");
+  }
+}
+
 TEST(Triangulator, BrokenLoopIsReportedAndStillTriangulated) {
   engine::LogCapture log;
   std::vector<glm::vec3> p = {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}, {0.5f, 0, -0.5f}};
@@ -148,7 +243,7 @@ TEST(TargetUvMapper, MapsTheCapIntoTheTargetRectangle) {
     glm::vec2 start, size;
     glm::vec2 uvOfCorner;  // of point (2, 0, 1)
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {false, false, {0, 0}, {1, 1}, {1, 1}},
       {true, false, {0, 0}, {1, 1}, {1, 0.75f}},      // z widened to -0.5 .. 1.5
       {false, true, {0, 0}, {1, 1}, {1, 1}},          // x -2 .. 2, z -1 .. 1
