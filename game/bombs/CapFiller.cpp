@@ -29,8 +29,10 @@ void CapFiller::ChainOutlines(std::vector<CutEdge>& edges) {
   // Edge i of the chained list becomes point i, the start of its edge; loops lie one after the
   // other, each closed back to its first edge. Only a last edge left on its own closes nothing.
   size_t loopStart = 0;
+  // The end being matched is carried along rather than read back from an edge just swapped
+  // into place: that read waits on the swap's stores.
+  glm::vec3 end = m > 0 ? edges[0].end : glm::vec3(0.0f);
   for (size_t i = 0; i < m; ++i) {
-    const glm::vec3 end = edges[i].end;
     outline[i] = {uint32_t(i), uint32_t(i + 1)};
     size_t best = loopStart;
     // The edges of one cut meet exactly: an equal start is looked for first, and only without
@@ -54,9 +56,13 @@ void CapFiller::ChainOutlines(std::vector<CutEdge>& edges) {
     if (i > loopStart && best == loopStart) {
       outline[i].second = uint32_t(loopStart);
       loopStart = i + 1;
+      if (i + 1 < m) end = edges[i + 1].end;
     } else if (best > i + 1) {
       // The chain goes on with the nearest edge; a loop's first edge is never moved out of its place.
+      end = edges[best].end;
       std::swap(edges[i + 1], edges[best]);
+    } else if (i + 1 < m) {
+      end = edges[i + 1].end;
     }
   }
   const size_t count = loopStart;

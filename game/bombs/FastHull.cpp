@@ -25,7 +25,7 @@ struct SplitScratch {
   std::vector<uint8_t> side;       // source vertex -> 0 for A, 1 for B
   std::vector<uint32_t> order[2];  // source vertices of A and of B, in source order (counts aside)
   std::vector<CapFiller::CutEdge> cutEdges;
-  std::vector<glm::vec3> cutPoints;  // distinct points made by this split
+  std::vector<glm::vec3> cutPoints;  // distinct points made by this split (room for them, in fact)
   // The cut's new vertices, shared by both halves, and the source edge (A-side corner, B-side
   // corner) of each. These arrays only grow, so they are zero-filled only then.
   std::vector<Crossing> crossings;
@@ -132,9 +132,11 @@ constexpr float kSamePoint2 = 1e-12f;  // m^2
 constexpr float kSameX = 2e-6f;  // m
 constexpr size_t kMaxWeldedPoints = 256;
 
-// Replaces p by an earlier point of this split that it coincides with, or records it.
-void Weld(std::vector<glm::vec3>& points, glm::vec3& p) {
-  for (const glm::vec3& q : points) {
+// Replaces p by an earlier point of this split that it coincides with, or records it among the
+// `count` points at `points` (room for kMaxWeldedPoints).
+void Weld(glm::vec3* points, size_t& count, glm::vec3& p) {
+  for (size_t i = 0; i < count; ++i) {
+    const glm::vec3& q = points[i];
     if (std::abs(q.x - p.x) >= kSameX) continue;
     glm::vec3 d = q - p;
     if (glm::dot(d, d) < kSamePoint2) {
@@ -142,7 +144,7 @@ void Weld(std::vector<glm::vec3>& points, glm::vec3& p) {
       return;
     }
   }
-  if (points.size() < kMaxWeldedPoints) points.push_back(p);
+  if (count < kMaxWeldedPoints) points[count++] = p;
 }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -238,21 +240,25 @@ Sides Classify(const std::vector<glm::vec3>& vertices, const glm::vec3& normal, 
   uint32_t* const orderA = s.order[0].data();
   uint32_t* const orderB = s.order[1].data();
   const glm::vec3* const position = vertices.data();
+  // The normal in locals: the byte stores to `side` could otherwise change it for all the compiler knows.
+  const float nx = normal.x, ny = normal.y, nz = normal.z;
   uint32_t countA = 0, countB = 0;
   float lowest = INFINITY, highest = -INFINITY;
   for (size_t i = 0; i < n; ++i) {
-    float d = glm::dot(normal, position[i]) - offset;
+    const glm::vec3& p = position[i];
+    float d = nx * p.x + ny * p.y + nz * p.z - offset;
     // A corner within rounding of the plane lies on it: its cut points then coincide with it
     // exactly instead of making near-duplicate cap points that fold the cap.
     if (std::abs(d) < kOnPlane) d = 0.0f;
     distance[i] = d;
     const bool below = d < 0.0f;
     side[i] = below;
-    const uint32_t slot = below ? countB : countA;
-    (below ? orderB : orderA)[slot] = uint32_t(i);
-    remap[i] = slot;
-    countA += !below;
-    countB += below;
+    // Both orders get the vertex at their next place; only its own side's moves on past it.
+    orderA[countA] = uint32_t(i);
+    orderB[countB] = uint32_t(i);
+    remap[i] = below ? countB : countA;
+    countA += below ? 0 : 1;
+    countB += below ? 1 : 0;
     lowest = d < lowest ? d : lowest;
     highest = d > highest ? d : highest;
   }
@@ -345,12 +351,14 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
   glm::vec3* const cutNormal = normalIn ? Room(s.cutNormals, cutCount) : nullptr;
   glm::vec4* const cutTangent = tangentIn ? Room(s.cutTangents, cutCount) : nullptr;
   glm::vec2* const cutUv = uvIn ? Room(s.cutUvs, cutCount) : nullptr;
+  glm::vec3* const welded = Room(s.cutPoints, std::min<size_t>(cutCount, kMaxWeldedPoints));
+  size_t weldedCount = 0;
   for (uint32_t k = 0; k < cutCount; ++k) {
     const uint32_t up = uint32_t(keys[k] >> 32), down = uint32_t(keys[k]);
     const float du = distance[up], dw = distance[down];
     const float t = std::clamp(du / (du - dw), 0.0f, 1.0f);
     glm::vec3 p = position[up] + (position[down] - position[up]) * t;
-    Weld(s.cutPoints, p);
+    Weld(welded, weldedCount, p);
     cutPosition[k] = p;
     if (cutNormal) {
       const glm::vec3 &nu = normalIn[up], &nw = normalIn[down];
@@ -375,10 +383,11 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
     // are left out, so that every edge of the half keeps exactly two triangles.
     const glm::vec3 xab = cutPosition[x.ab], xca = cutPosition[x.ca];
     const glm::vec3 &pa = position[x.a], &pb = position[x.b], &pc = position[x.c];
+    const bool same = xab == xca;
     uint32_t* lone = loneAbove ? outA : outB;
     uint32_t* pair = loneAbove ? outB : outA;
     const uint32_t loneBase = count[loneAbove ? 0 : 1], pairBase = count[loneAbove ? 1 : 0];
-    if (xab != pa && xca != pa && xab != xca) {
+    if (!same && xab != pa && xca != pa) {
       lone[0] = remap[x.a];
       lone[1] = loneBase + x.ab;
       lone[2] = loneBase + x.ca;
@@ -390,7 +399,7 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
       pair[2] = remap[x.c];
       pair += 3;
     }
-    if (xab != xca && xca != pc) {
+    if (!same && xca != pc) {
       pair[0] = pairBase + x.ab;
       pair[1] = remap[x.c];
       pair[2] = pairBase + x.ca;
@@ -399,7 +408,7 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
     outA = loneAbove ? lone : pair;
     outB = loneAbove ? pair : lone;
     // Only coinciding points make no edge: dropping short ones would open cracks beside the cap.
-    if (xab == xca) continue;
+    if (same) continue;
     // Walking the corners in order, the edge starts where the boundary passes from A to B.
     edges[edgeCount++] = loneAbove ? CapFiller::CutEdge{xab, xca} : CapFiller::CutEdge{xca, xab};
   }
@@ -489,7 +498,7 @@ void FastHull::operator delete(void* p, size_t size) {
 }
 
 std::unique_ptr<FastHull> FastHull::Recycled(const FastHull& reference) {
-  std::unique_ptr<FastHull> h(new FastHull());
+  std::unique_ptr<FastHull> h(new FastHull);  // not FastHull(): its members build themselves, no zeroing first
   if (reference.normals) h->normals.emplace();
   if (reference.tangents) h->tangents.emplace();
   if (reference.uvs) h->uvs.emplace();
@@ -545,7 +554,6 @@ void FastHull::Split(const glm::vec3& localPointOnPlane, const glm::vec3& localP
   normal = length2 > 0.0f ? normal / std::sqrt(length2) : glm::vec3(0, 1, 0);
 
   SplitScratch& s = Scratch();
-  s.cutPoints.clear();
   const Sides sides = Classify(vertices, normal, glm::dot(normal, localPointOnPlane), s);
   const size_t crossing = CountCrossing(indices, s.side.data());
 
