@@ -1,6 +1,7 @@
 #include "game/bombs/FastHull.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -127,9 +128,10 @@ constexpr float kOnPlane = 1e-6f;  // m
 // Cut points closer than this to an earlier one of the same split are that point: rounding
 // on different edges through one spot (a seam of an earlier cut) must not leave slivers.
 constexpr float kSamePoint2 = 1e-12f;  // m^2
-// Points this far apart along x are farther apart than the weld distance whatever the rounding
-// of the squares: most earlier points are passed over on that one difference.
-constexpr float kSameX = 2e-6f;  // m
+// Points this far apart along an axis are farther apart than the weld distance whatever the
+// rounding of the squares: most earlier points are passed over on x, and those in the same face
+// of a box on y.
+constexpr float kSameCoordinate = 2e-6f;  // m
 constexpr size_t kMaxWeldedPoints = 256;
 
 // Replaces p by an earlier point of this split that it coincides with, or records it among the
@@ -137,7 +139,7 @@ constexpr size_t kMaxWeldedPoints = 256;
 void Weld(glm::vec3* points, size_t& count, glm::vec3& p) {
   for (size_t i = 0; i < count; ++i) {
     const glm::vec3& q = points[i];
-    if (std::abs(q.x - p.x) >= kSameX) continue;
+    if (std::abs(q.x - p.x) >= kSameCoordinate || std::abs(q.y - p.y) >= kSameCoordinate) continue;
     glm::vec3 d = q - p;
     if (glm::dot(d, d) < kSamePoint2) {
       p = q;
@@ -291,9 +293,9 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
   Crossing* const crossed = Room(s.crossings, crossing);
   uint64_t* const keys = Room(s.cutKeys, 2 * crossing);
   // Source edge -> its new vertex, by a hash of the edge: a quad's diagonal is cut once, for
-  // both its triangles. A collision only costs a second, identical vertex.
-  uint32_t slotBits = 2;
-  while ((size_t(1) << slotBits) < 8 * crossing) ++slotBits;
+  // both its triangles. A collision only costs a second, identical vertex; with over three
+  // slots per new vertex there are few.
+  const uint32_t slotBits = std::max(2u, unsigned(std::bit_width(4 * crossing)));
   uint32_t* const slots = Room(s.edgeSlots, size_t(1) << slotBits);
   std::fill(slots, slots + (size_t(1) << slotBits), 0u);
   uint32_t cutCount = 0;
@@ -321,22 +323,23 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
       outB += s0 ? 3 : 0;
       continue;
     }
-    Crossing& x = crossed[crossedCount++];
-    x.a = c0;
-    x.b = c1;
-    x.c = c2;
+    uint32_t a = c0, b = c1, c = c2;
+    uint8_t sa = s0;
     if (s0 == s1) {
-      x.a = c2;
-      x.b = c0;
-      x.c = c1;
+      a = c2;
+      b = c0;
+      c = c1;
+      sa = s2;
     } else if (s0 == s2) {
-      x.a = c1;
-      x.b = c2;
-      x.c = c0;
+      a = c1;
+      b = c2;
+      c = c0;
+      sa = s1;
     }
-    const bool loneAbove = side[x.a] == 0;
-    x.ab = find(loneAbove ? x.a : x.b, loneAbove ? x.b : x.a);
-    x.ca = find(loneAbove ? x.a : x.c, loneAbove ? x.c : x.a);
+    const bool loneAbove = sa == 0;
+    const uint32_t ab = find(loneAbove ? a : b, loneAbove ? b : a);
+    const uint32_t ca = find(loneAbove ? a : c, loneAbove ? c : a);
+    crossed[crossedCount++] = {a, b, c, ab, ca};
   }
 
   // Each new vertex is interpolated from its A-side corner to its B-side corner, so the two
@@ -375,6 +378,7 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
   }
 
   CapFiller::CutEdge* const edges = Room(s.cutEdges, crossedCount);
+  const uint32_t countA = count[0], countB = count[1];
   size_t edgeCount = 0;
   for (size_t i = 0; i < crossedCount; ++i) {
     const Crossing& x = crossed[i];
@@ -386,7 +390,7 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
     const bool same = xab == xca;
     uint32_t* lone = loneAbove ? outA : outB;
     uint32_t* pair = loneAbove ? outB : outA;
-    const uint32_t loneBase = count[loneAbove ? 0 : 1], pairBase = count[loneAbove ? 1 : 0];
+    const uint32_t loneBase = loneAbove ? countA : countB, pairBase = loneAbove ? countB : countA;
     if (!same && xab != pa && xca != pa) {
       lone[0] = remap[x.a];
       lone[1] = loneBase + x.ab;
@@ -410,7 +414,9 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
     // Only coinciding points make no edge: dropping short ones would open cracks beside the cap.
     if (same) continue;
     // Walking the corners in order, the edge starts where the boundary passes from A to B.
-    edges[edgeCount++] = loneAbove ? CapFiller::CutEdge{xab, xca} : CapFiller::CutEdge{xca, xab};
+    CapFiller::CutEdge& edge = edges[edgeCount++];
+    edge.start = cutPosition[loneAbove ? x.ab : x.ca];
+    edge.end = cutPosition[loneAbove ? x.ca : x.ab];
   }
   s.cutEdges.resize(edgeCount);
   out[0] = outA;

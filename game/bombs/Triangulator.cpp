@@ -105,7 +105,7 @@ bool Triangulator::FillConvex(const std::vector<glm::vec3>& points, const std::v
     const bool flat = Straight(turn2, scale, in + out);
     // A side without length, a reflex corner or doubling back (which leaves no winding to
     // count) is left to ear clipping.
-    if (scale == 0.0f || (!flat && turn < 0.0f) || (turn2 <= 1e-8f * scale && glm::dot(in, out) < 0.0f)) return false;
+    if (!(scale > 0.0f) || (!flat && turn < 0.0f) || (turn2 <= 1e-8f * scale && glm::dot(in, out) < 0.0f)) return false;
     corner[k] = !flat;
     const float side = first.x * out.y - first.y * out.x, side2 = side * side;
     if (side2 > 1e-12f * out2 * first2 && side2 > kOffLine2 * first2) {
