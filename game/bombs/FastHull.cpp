@@ -295,7 +295,7 @@ uint32_t CutTriangles(const FastHull& src, SplitScratch& s, size_t crossing, con
   // Source edge -> its new vertex, by a hash of the edge: a quad's diagonal is cut once, for
   // both its triangles. A collision only costs a second, identical vertex; with over three
   // slots per new vertex there are few.
-  const uint32_t slotBits = std::max(2u, unsigned(std::bit_width(4 * crossing)));
+  const uint32_t slotBits = std::clamp(unsigned(std::bit_width(4 * crossing)), 2u, 32u);
   uint32_t* const slots = Room(s.edgeSlots, size_t(1) << slotBits);
   std::fill(slots, slots + (size_t(1) << slotBits), 0u);
   uint32_t cutCount = 0;

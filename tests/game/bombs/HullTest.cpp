@@ -273,6 +273,38 @@ TEST(FastHullSplit, InterpolatesNormalsTangentsAndUvsOnTheCut) {
     }
 }
 
+TEST(FastHullSplit, FlatFacesKeepTheirOwnNormalsAndTangentsOnTheCut) {
+  // Each triangle of a cut box lies on one of its faces or on the cap: all its corners carry
+  // that face's normal and tangent exactly (nothing renormalised, no corner borrowed from the
+  // face beside, though points on the box's edges sit on both), or the cap's normal.
+  auto box = harness::MakeBox();
+  auto faceTangent = [&](const glm::vec3& normal) {
+    for (size_t i = 0; i < box->_normals.size(); ++i)
+      if (box->_normals[i] == normal) return box->_tangents[i];
+    return glm::vec4(0.0f);
+  };
+  FastHull hull(*box);
+  const glm::vec3 p(0.05f, 0.02f, -0.03f), n = glm::normalize(glm::vec3(0.3f, 0.9f, 0.2f));
+  Halves h = SplitHull(hull, p, n);
+  for (auto [half, capNormal] : {std::pair{h.a.get(), -n}, std::pair{h.b.get(), n}}) {
+    const auto& f = static_cast<const FastHull&>(*half);
+    int faceTriangles = 0;
+    for (size_t t = 0; t + 2 < f.indices.size(); t += 3) {
+      SCOPED_TRACE(t / 3);
+      const uint32_t i0 = f.indices[t], i1 = f.indices[t + 1], i2 = f.indices[t + 2];
+      const glm::vec3 normal = (*f.normals)[i0];
+      EXPECT_EQ((*f.normals)[i1], normal);
+      EXPECT_EQ((*f.normals)[i2], normal);
+      const glm::vec3 face = glm::normalize(glm::cross(f.vertices[i1] - f.vertices[i0], f.vertices[i2] - f.vertices[i0]));
+      EXPECT_LT(glm::length(face - normal), 1e-5f);
+      if (normal == capNormal) continue;
+      ++faceTriangles;
+      for (uint32_t i : {i0, i1, i2}) EXPECT_EQ((*f.tangents)[i], faceTangent(normal));
+    }
+    EXPECT_GE(faceTriangles, 10);
+  }
+}
+
 TEST(FastHullSplit, HullWithoutAttributesStaysWithout) {
   auto box = harness::MakeBox();
   box->_normals.clear();
