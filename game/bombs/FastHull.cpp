@@ -512,21 +512,6 @@ std::unique_ptr<FastHull> FastHull::Recycled(const FastHull& reference) {
   return h;
 }
 
-std::unique_ptr<FastHull> FastHull::Like(const FastHull& reference, size_t vertexCount, size_t indexCount) {
-  std::unique_ptr<FastHull> h = Recycled(reference);
-  h->vertices.clear();
-  h->indices.clear();
-  if (h->normals) h->normals->clear();
-  if (h->tangents) h->tangents->clear();
-  if (h->uvs) h->uvs->clear();
-  h->vertices.reserve(vertexCount);
-  h->indices.reserve(indexCount);
-  if (h->normals) h->normals->reserve(vertexCount);
-  if (h->tangents) h->tangents->reserve(vertexCount);
-  if (h->uvs) h->uvs->reserve(vertexCount);
-  return h;
-}
-
 bool FastHull::IsEmpty() const { return !isValid || vertices.size() < 3 || indices.size() < 3; }
 
 std::shared_ptr<engine::Mesh> FastHull::GetMesh() const {

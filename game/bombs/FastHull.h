@@ -26,13 +26,6 @@ public:
   // Hull objects too are recycled per thread: each split makes two.
   static void* operator new(size_t size);
   static void operator delete(void* p, size_t size);
-  // An empty hull with room for `vertexCount`/`indexCount` elements, carrying normals,
-  // tangents and uvs exactly when `reference` does.
-  static std::unique_ptr<FastHull> Like(const FastHull& reference, size_t vertexCount, size_t indexCount);
-  static std::unique_ptr<FastHull> Like(const FastHull& reference) {
-    return Like(reference, reference.vertices.size(), reference.indices.size());
-  }
-
   bool IsEmpty() const override;
   std::shared_ptr<engine::Mesh> GetMesh() const override;
   void Split(const glm::vec3& localPointOnPlane, const glm::vec3& localPlaneNormal, bool fillCut,
@@ -41,6 +34,6 @@ public:
 private:
   FastHull() = default;
   // A hull with this thread's spare arrays, of any size and stale values, for a split to size
-  // and write over; attributes as in Like.
+  // and write over; it carries normals, tangents and uvs exactly when `reference` does.
   static std::unique_ptr<FastHull> Recycled(const FastHull& reference);
 };
